@@ -1,0 +1,35 @@
+#pragma once
+#include "core/Color.h"
+#include <string_view>
+
+namespace rd {
+
+// The small 2D canvas every backend draws with. Coordinates are screen pixels, origin top-left.
+class Canvas {
+public:
+    struct Rect {
+        float x = 0, y = 0, w = 0, h = 0;
+    };
+
+    virtual ~Canvas() = default;
+    // Clears the whole frame.
+    virtual void Clear(Color color) = 0;
+    // A filled rectangle, corners rounded by radius (0 = square).
+    virtual void FillRect(Rect rect, Color color, float radius = 0) = 0;
+    // A rectangle outline of the given line width, corners rounded by radius.
+    virtual void StrokeRect(Rect rect, Color color, float width, float radius = 0) = 0;
+    // A filled circle.
+    virtual void FillCircle(float cx, float cy, float r, Color color) = 0;
+    // A ring (circle outline) of the given line width.
+    virtual void StrokeCircle(float cx, float cy, float r, Color color, float width) = 0;
+    // One run of text (UTF-8, no markup) with its top-left corner at (x, y).
+    virtual void DrawText(std::string_view utf8, float x, float y, float size, Color color) = 0;
+    // Width and height in pixels of a run of text at a size.
+    virtual void MeasureText(std::string_view utf8, float size, float& w, float& h) = 0;
+    // Restricts drawing to a rectangle (intersected with the current clip) until PopClip.
+    virtual void PushClip(Rect rect) = 0;
+    // Restores the clip in force before the matching PushClip.
+    virtual void PopClip() = 0;
+};
+
+} // namespace rd

@@ -1,0 +1,49 @@
+#include "core/Component.h"
+
+#include "core/Engine.h"
+#include "core/RoutineScheduler.h"
+
+namespace rd {
+
+Component::~Component()
+{
+    if (routineCount > 0)
+        RoutineScheduler::StopAll(*this);
+    if (Engine::Exists())
+        Engine::Current().Forget(this);
+}
+
+void Component::SetEnabled(bool value)
+{
+    if (isEnabled == value)
+        return;
+    isEnabled = value;
+    if (!owner || !owner->activeInHierarchy())
+        return;
+    if (value && !live) {
+        if (!awoken) {
+            awoken = true;
+            Awake();
+        }
+        live = true;
+        OnEnable();
+    } else if (!value && live) {
+        live = false;
+        OnDisable();
+    }
+}
+
+bool Component::isActiveAndEnabled() const { return isEnabled && owner && owner->activeInHierarchy(); }
+
+RoutineHandle Component::StartRoutine(Routine routine) { return RoutineScheduler::Start(*this, {}, std::move(routine)); }
+
+RoutineHandle Component::StartRoutine(std::string_view name, Routine routine)
+{
+    return RoutineScheduler::Start(*this, name, std::move(routine));
+}
+
+void Component::StopRoutine(std::string_view name) { RoutineScheduler::Stop(*this, name); }
+void Component::StopRoutine(RoutineHandle handle) { RoutineScheduler::Stop(*this, handle); }
+void Component::StopAllRoutines() { RoutineScheduler::StopAll(*this); }
+
+} // namespace rd

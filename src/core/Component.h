@@ -1,0 +1,82 @@
+#pragma once
+#include "core/Object.h"
+#include "core/Routine.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace rd {
+
+class Collider;
+class GameObject;
+
+// Behaviour attached to a scene object. The engine calls the lifecycle in this order: Awake once when
+// the object is first active, OnEnable each time it becomes active (and enabled), Start once before
+// the first Update, Update every frame, OnDisable each time it becomes inactive, OnDestroy at
+// destruction; trigger contacts come from the physics steps.
+class Component : public Object {
+public:
+    ~Component() override;
+
+    // The object carrying this component.
+    GameObject* gameObject() const { return owner; }
+    // Whether this component takes part in the lifecycle when its object is active.
+    bool enabled() const { return isEnabled; }
+    // Switches the component on or off (OnEnable / OnDisable when its object is active).
+    void SetEnabled(bool value);
+    // Enabled and on an object active in the hierarchy.
+    bool isActiveAndEnabled() const;
+    // True once Destroy was called on it or its object.
+    bool IsDestroying() const { return destroying; }
+
+    // Starts a routine on this component; it runs up to its first wait at once.
+    RoutineHandle StartRoutine(Routine routine);
+    // Starts a named routine, so that it can be stopped by name.
+    RoutineHandle StartRoutine(std::string_view name, Routine routine);
+    // Stops every routine of this component started under the name.
+    void StopRoutine(std::string_view name);
+    // Stops a routine of this component.
+    void StopRoutine(RoutineHandle handle);
+    // Stops every routine of this component.
+    void StopAllRoutines();
+
+    // Shortcut to the object's GetComponent.
+    template <class T>
+    T* GetComponent() const;
+
+protected:
+    Component() = default;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider* /*other*/) {}
+    virtual void OnTriggerStay(Collider* /*other*/) {}
+    virtual void OnTriggerExit(Collider* /*other*/) {}
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    friend class Object;
+    friend class Physics;
+    friend class RoutineScheduler;
+
+    GameObject* owner = nullptr;
+    bool isEnabled = true;
+    bool awoken = false;
+    bool started = false;
+    // Whether OnEnable ran without a matching OnDisable yet.
+    bool live = false;
+    bool destroying = false;
+    int routineCount = 0;
+    std::size_t registryIndex = SIZE_MAX;
+};
+
+} // namespace rd
+
+// GetComponent needs the whole object type.
+#include "core/GameObject.h"

@@ -1,0 +1,310 @@
+#include "core/Engine.h"
+
+#include "core/Canvas.h"
+#include "core/Debug.h"
+#include "core/GameObject.h"
+#include "core/Input.h"
+#include "core/Physics.h"
+#include "core/Platform.h"
+#include "core/Resources.h"
+#include "core/RoutineScheduler.h"
+#include "core/Scene.h"
+#include "core/SettingsStore.h"
+#include "core/Time.h"
+
+#include <algorithm>
+
+namespace rd {
+
+namespace {
+Engine* current = nullptr;
+// Frames a scene load spends before the switch; progress shows 0.3, 0.6, 0.9.
+constexpr int kLoadFrames = 3;
+} // namespace
+
+Engine::Engine(Platform& platform) : backend(platform)
+{
+    if (current)
+        Debug::LogError("A second engine was started while one is running");
+    current = this;
+    Time::deltaTime = 0;
+    Time::time = 0;
+    Time::frameCount = 0;
+    RoutineScheduler::Reset();
+    Physics::Reset();
+    Input::Reset();
+    Resources::Reset();
+    SettingsStore::Open(platform);
+    persistent = std::make_unique<Scene>("DontDestroyOnLoad");
+    active = std::make_unique<Scene>("");
+    allObjects.reserve(1024);
+    components.reserve(1024);
+}
+
+Engine::~Engine()
+{
+    for (Scene* scene : {active.get(), persistent.get()}) {
+        while (!scene->roots().empty())
+            DestroyNow(scene->roots().back().get());
+    }
+    RoutineScheduler::Reset();
+    Physics::Reset();
+    Input::Reset();
+    Resources::Reset();
+    SettingsStore::Close();
+    active.reset();
+    persistent.reset();
+    current = nullptr;
+}
+
+Engine& Engine::Current() { return *current; }
+bool Engine::Exists() { return current != nullptr; }
+
+void Engine::RunFrames(int count)
+{
+    for (int i = 0; i < count; ++i)
+        Frame();
+}
+
+void Engine::Frame()
+{
+    ++Time::frameCount;
+    AdvanceSceneLoad();
+
+    inputEvents.clear();
+    backend.PollInput(inputEvents);
+    Input::Snapshot(inputEvents, backend.TakeTypedText());
+
+    Time::deltaTime = backend.FrameTime();
+    Time::time += Time::deltaTime;
+
+    physicsClock += Time::deltaTime;
+    int steps = 0;
+    while (physicsClock >= Time::fixedDeltaTime - 1e-6 && steps < Time::maxStepsPerFrame) {
+        physicsClock -= Time::fixedDeltaTime;
+        Physics::Step();
+        ++steps;
+    }
+    // A long stall does not queue up steps for later frames.
+    if (physicsClock > Time::fixedDeltaTime)
+        physicsClock = 0;
+
+    RoutineScheduler::BeginPhase();
+    UpdateComponents();
+    RoutineScheduler::RunWaits();
+    RoutineScheduler::RunEndOfFrame();
+    DestroyPending();
+    CompactRegistries();
+
+    if (Canvas* canvas = backend.BeginDraw()) {
+        if (draw)
+            draw(*canvas);
+        backend.EndDraw();
+    }
+}
+
+void Engine::UpdateComponents()
+{
+    // Components added during this pass start next frame.
+    std::size_t count = components.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components[i];
+        if (!c || !c->isEnabled || !c->owner->activeInHierarchy())
+            continue;
+        if (!c->started) {
+            c->started = true;
+            c->Start();
+            if (!components[i] || !c->isActiveAndEnabled())
+                continue;
+        }
+        c->Update();
+    }
+}
+
+void Engine::RegisterObject(GameObject* object)
+{
+    object->registryIndex = allObjects.size();
+    allObjects.push_back(object);
+}
+
+void Engine::RegisterComponent(Component* component)
+{
+    component->registryIndex = components.size();
+    components.push_back(component);
+}
+
+void Engine::Forget(GameObject* object)
+{
+    if (object->registryIndex < allObjects.size() && allObjects[object->registryIndex] == object) {
+        allObjects[object->registryIndex] = nullptr;
+        registriesDirty = true;
+    }
+    object->registryIndex = SIZE_MAX;
+}
+
+void Engine::Forget(Component* component)
+{
+    if (component->registryIndex < components.size() && components[component->registryIndex] == component) {
+        components[component->registryIndex] = nullptr;
+        registriesDirty = true;
+    }
+    component->registryIndex = SIZE_MAX;
+}
+
+void Engine::CompactRegistries()
+{
+    if (!registriesDirty)
+        return;
+    registriesDirty = false;
+    std::erase(allObjects, nullptr);
+    std::erase(components, nullptr);
+    for (std::size_t i = 0; i < allObjects.size(); ++i)
+        allObjects[i]->registryIndex = i;
+    for (std::size_t i = 0; i < components.size(); ++i)
+        components[i]->registryIndex = i;
+}
+
+void Engine::DestroyPending()
+{
+    // Destroying may queue more (OnDestroy of one object destroying another).
+    for (std::size_t i = 0; i < pendingComponents.size(); ++i)
+        if (Component* c = pendingComponents[i].Get())
+            DestroyComponentNow(c);
+    pendingComponents.clear();
+    for (std::size_t i = 0; i < pendingObjects.size(); ++i)
+        if (GameObject* o = pendingObjects[i].Get())
+            DestroyNow(o);
+    pendingObjects.clear();
+}
+
+void Engine::DestroyNow(GameObject* object)
+{
+    object->MarkDestroying();
+    // Leave the hierarchy state first so that everything below hears OnDisable.
+    object->UpdateHierarchyState(false);
+    std::vector<GameObject*> stack{object};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        for (std::size_t i = 0; i < o->components.size(); ++i) {
+            Component* c = o->components[i].get();
+            c->StopAllRoutines();
+            if (c->awoken)
+                c->OnDestroy();
+        }
+        for (auto& child : o->childObjects)
+            stack.push_back(child.get());
+    }
+    if (GameObject* parent = object->parentObject)
+        parent->RemoveChild(object);
+    else if (object->scene)
+        object->scene->TakeRoot(object);
+}
+
+void Engine::DestroyComponentNow(Component* component)
+{
+    if (component->live) {
+        component->live = false;
+        component->OnDisable();
+    }
+    component->StopAllRoutines();
+    if (component->awoken)
+        component->OnDestroy();
+    auto& list = component->owner->components;
+    std::erase_if(list, [&](const auto& p) { return p.get() == component; });
+}
+
+void Engine::AdvanceSceneLoad()
+{
+    if (pendingLoad.name.empty())
+        return;
+    if (pendingLoad.framesLeft > 0) {
+        --pendingLoad.framesLeft;
+        pendingLoad.operation->SetProgress(0.9f * static_cast<float>(kLoadFrames - pendingLoad.framesLeft) / kLoadFrames);
+        return;
+    }
+    PendingLoad load = std::move(pendingLoad);
+    pendingLoad = {};
+    SwitchScene(load.name);
+    load.operation->Complete();
+}
+
+void Engine::SwitchScene(const std::string& name)
+{
+    auto it = sceneContents.find(name);
+    if (it == sceneContents.end()) {
+        Debug::LogError("Scene not found: " + name);
+        return;
+    }
+    while (!active->roots().empty())
+        DestroyNow(active->roots().back().get());
+    active = std::make_unique<Scene>(name);
+    SceneManager::Content content = it->second;
+    content();
+}
+
+void Object::Destroy(GameObject* object)
+{
+    if (!object || object->IsDestroying() || !Engine::Exists())
+        return;
+    object->MarkDestroying();
+    Engine::Current().pendingObjects.emplace_back(object);
+}
+
+void Object::Destroy(Component* component)
+{
+    if (!component || component->IsDestroying() || !Engine::Exists())
+        return;
+    component->destroying = true;
+    Engine::Current().pendingComponents.emplace_back(component);
+}
+
+void Object::DontDestroyOnLoad(GameObject* object)
+{
+    if (!object)
+        return;
+    GameObject* root = object->root();
+    Engine& engine = Engine::Current();
+    if (root->scene == engine.persistent.get())
+        return;
+    std::unique_ptr<GameObject> owned = root->scene->TakeRoot(root);
+    if (owned)
+        engine.persistent->AddRoot(std::move(owned));
+}
+
+void SceneManager::RegisterScene(std::string name, Content content)
+{
+    Engine::Current().sceneContents[std::move(name)] = std::move(content);
+}
+
+bool SceneManager::HasScene(std::string_view name)
+{
+    return Engine::Current().sceneContents.contains(std::string(name));
+}
+
+void SceneManager::LoadScene(std::string_view name)
+{
+    LoadSceneAsync(name);
+    Engine::Current().pendingLoad.framesLeft = 0;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name)
+{
+    Engine& engine = Engine::Current();
+    auto operation = std::make_shared<AsyncOperation>();
+    if (!HasScene(name)) {
+        Debug::LogError("Scene not found: " + std::string(name));
+        operation->Complete();
+        return operation;
+    }
+    if (!engine.pendingLoad.name.empty()) {
+        Debug::LogWarning("Scene load of " + engine.pendingLoad.name + " replaced by " + std::string(name));
+        engine.pendingLoad.operation->Complete();
+    }
+    engine.pendingLoad = {std::string(name), operation, kLoadFrames};
+    return operation;
+}
+
+const std::string& SceneManager::ActiveSceneName() { return Engine::Current().active->name(); }
+
+} // namespace rd

@@ -1,0 +1,105 @@
+#pragma once
+#include "core/Component.h"
+#include "core/PointerEvent.h"
+#include "core/Ref.h"
+#include "core/SceneManager.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace rd {
+
+class Canvas;
+class GameObject;
+class Platform;
+class Scene;
+
+// Owns the scenes and runs the frame loop on a backend. One engine runs at a time; creating a new
+// one starts from a clean state (tests do that for every case).
+//
+// Frame order: scene switch; 1) input snapshot; 2) fixed physics steps with trigger contacts;
+// 3) Start/Update of every active component in creation order; 4) routines waiting for the next
+// frame, for seconds or for a condition; 5) routines waiting for the end of the frame; 6) deferred
+// destruction; 7) draw.
+class Engine {
+public:
+    explicit Engine(Platform& platform);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The running engine.
+    static Engine& Current();
+    // Whether an engine is running.
+    static bool Exists();
+    // The backend of the running engine.
+    Platform& platform() const { return backend; }
+
+    // Runs one frame.
+    void Frame();
+    // Runs frames one after another.
+    void RunFrames(int count);
+    // What draws the frame (the content sets it); called between the backend's BeginDraw and EndDraw.
+    void SetDrawer(std::function<void(Canvas&)> drawer) { draw = std::move(drawer); }
+
+    // The scene being played, where new objects go.
+    Scene& activeScene() { return *active; }
+    // The scene of objects that survive scene loads.
+    Scene& persistentScene() { return *persistent; }
+
+    // First component of the type on an active object, in creation order, or null.
+    template <class T>
+    static T* FindObjectOfType()
+    {
+        for (Component* c : Current().components)
+            if (c && c->gameObject()->activeInHierarchy())
+                if (auto* t = dynamic_cast<T*>(c))
+                    return t;
+        return nullptr;
+    }
+    // Every active object in creation order (null entries are objects destroyed this frame).
+    const std::vector<GameObject*>& objects() const { return allObjects; }
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class Object;
+    friend class SceneManager;
+
+    struct PendingLoad {
+        std::string name;
+        std::shared_ptr<AsyncOperation> operation;
+        int framesLeft = 0;
+    };
+
+    void RegisterObject(GameObject* object);
+    void RegisterComponent(Component* component);
+    void Forget(GameObject* object);
+    void Forget(Component* component);
+    void AdvanceSceneLoad();
+    void SwitchScene(const std::string& name);
+    void UpdateComponents();
+    void DestroyPending();
+    void DestroyNow(GameObject* object);
+    void DestroyComponentNow(Component* component);
+    void CompactRegistries();
+
+    Platform& backend;
+    std::unique_ptr<Scene> persistent;
+    std::unique_ptr<Scene> active;
+    std::vector<GameObject*> allObjects;
+    std::vector<Component*> components;
+    std::vector<Ref<GameObject>> pendingObjects;
+    std::vector<Ref<Component>> pendingComponents;
+    std::vector<PointerEvent> inputEvents;
+    std::unordered_map<std::string, SceneManager::Content> sceneContents;
+    PendingLoad pendingLoad;
+    std::function<void(Canvas&)> draw;
+    bool registriesDirty = false;
+    float physicsClock = 0;
+};
+
+} // namespace rd

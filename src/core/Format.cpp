@@ -1,0 +1,70 @@
+#include "core/Format.h"
+
+#include "core/Debug.h"
+
+#include <cmath>
+#include <locale>
+
+namespace rd {
+
+namespace {
+
+std::string separator = ",";
+
+// Groups by 3 with a ',' that FormatN0 swaps for the culture's separator afterwards: a numpunct
+// separator is a single char, and some cultures use a multi-byte one (a narrow no-break space).
+struct GroupByThree : std::numpunct<char> {
+    char do_thousands_sep() const override { return ','; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+const std::locale& GroupingLocale()
+{
+    static const std::locale locale(std::locale::classic(), new GroupByThree);
+    return locale;
+}
+
+std::string WithSeparator(std::string text)
+{
+    if (separator == ",")
+        return text;
+    std::string out;
+    out.reserve(text.size() + text.size() / 3 * separator.size());
+    for (char c : text) {
+        if (c == ',')
+            out += separator;
+        else
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+std::string FormatFailed(std::string_view pattern, const char* reason)
+{
+    Debug::LogError(fmt::format("Bad format pattern \"{}\": {}", pattern, reason));
+    return std::string(pattern);
+}
+
+std::string FormatN0(long long value) { return WithSeparator(fmt::format(GroupingLocale(), "{:L}", value)); }
+
+std::string FormatN0(unsigned long long value)
+{
+    return WithSeparator(fmt::format(GroupingLocale(), "{:L}", value));
+}
+
+std::string FormatN0(double value)
+{
+    double whole = std::round(value);
+    // -0.4 rounds to -0, which must not show a sign.
+    if (whole == 0)
+        whole = 0;
+    return WithSeparator(fmt::format(GroupingLocale(), "{:.0Lf}", whole));
+}
+
+void SetThousandsSeparator(std::string_view text) { separator = text; }
+
+const std::string& ThousandsSeparator() { return separator; }
+
+} // namespace rd

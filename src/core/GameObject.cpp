@@ -1,0 +1,226 @@
+#include "core/GameObject.h"
+
+#include "core/Debug.h"
+#include "core/Engine.h"
+#include "core/Scene.h"
+
+#include <algorithm>
+
+namespace rd {
+
+GameObject::GameObject(std::string objectName) : name(std::move(objectName)) {}
+
+GameObject::~GameObject()
+{
+    // Children first, then our components; the engine has already run their lifecycle.
+    childObjects.clear();
+    components.clear();
+    if (Engine::Exists())
+        Engine::Current().Forget(this);
+}
+
+GameObject* GameObject::Create(std::string name, GameObject* parent)
+{
+    Engine& engine = Engine::Current();
+    std::unique_ptr<GameObject> owned(new GameObject(std::move(name)));
+    GameObject* raw = owned.get();
+    engine.RegisterObject(raw);
+    if (parent) {
+        raw->parentObject = parent;
+        raw->activeHierarchy = parent->activeHierarchy;
+        parent->childObjects.push_back(std::move(owned));
+    } else {
+        raw->activeHierarchy = true;
+        engine.activeScene().AddRoot(std::move(owned));
+    }
+    return raw;
+}
+
+GameObject* GameObject::root()
+{
+    GameObject* r = this;
+    while (r->parentObject)
+        r = r->parentObject;
+    return r;
+}
+
+void GameObject::SetActive(bool value)
+{
+    if (active == value)
+        return;
+    active = value;
+    UpdateHierarchyState(parentObject ? parentObject->activeHierarchy : true);
+}
+
+void GameObject::UpdateHierarchyState(bool parentActive)
+{
+    bool now = active && parentActive;
+    if (now == activeHierarchy)
+        return;
+    activeHierarchy = now;
+    // Callbacks may add components or flip the state again, so walk by index and re-check.
+    for (std::size_t i = 0; i < components.size() && activeHierarchy == now; ++i) {
+        Component* c = components[i].get();
+        if (now) {
+            if (!c->awoken) {
+                c->awoken = true;
+                c->Awake();
+            }
+            if (c->isEnabled && !c->live && activeHierarchy) {
+                c->live = true;
+                c->OnEnable();
+            }
+        } else {
+            if (c->live) {
+                c->live = false;
+                c->OnDisable();
+            }
+            c->StopAllRoutines();
+        }
+    }
+    for (std::size_t i = 0; i < childObjects.size() && activeHierarchy == now; ++i)
+        childObjects[i]->UpdateHierarchyState(activeHierarchy);
+}
+
+void GameObject::Attach(std::unique_ptr<Component> owned)
+{
+    Component* c = owned.get();
+    c->owner = this;
+    components.push_back(std::move(owned));
+    Engine::Current().RegisterComponent(c);
+    if (destroying)
+        c->destroying = true;
+    if (!activeHierarchy)
+        return;
+    c->awoken = true;
+    c->Awake();
+    if (c->isEnabled && !c->live && activeHierarchy) {
+        c->live = true;
+        c->OnEnable();
+    }
+}
+
+void GameObject::MarkDestroying()
+{
+    destroying = true;
+    for (auto& c : components)
+        c->destroying = true;
+    for (auto& child : childObjects)
+        child->MarkDestroying();
+}
+
+void GameObject::RemoveChild(GameObject* child)
+{
+    std::erase_if(childObjects, [&](const auto& p) { return p.get() == child; });
+}
+
+void GameObject::SetParent(GameObject* newParent, bool worldPositionStays)
+{
+    if (newParent == parentObject)
+        return;
+    for (GameObject* p = newParent; p; p = p->parentObject) {
+        if (p == this) {
+            Debug::LogError("Cannot parent " + name + " under its own child " + newParent->name);
+            return;
+        }
+    }
+    Vector3 worldPos = position();
+    Quaternion worldRot = rotation();
+    Vector3 worldScale = lossyScale();
+
+    std::unique_ptr<GameObject> owned;
+    Scene* home = root()->scene;
+    if (parentObject) {
+        auto& siblings = parentObject->childObjects;
+        auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == this; });
+        owned = std::move(*it);
+        siblings.erase(it);
+    } else {
+        owned = home->TakeRoot(this);
+    }
+    parentObject = newParent;
+    if (newParent)
+        newParent->childObjects.push_back(std::move(owned));
+    else
+        home->AddRoot(std::move(owned));
+
+    if (worldPositionStays) {
+        localRotation = newParent ? newParent->rotation().Inverse() * worldRot : worldRot;
+        Vector3 parentScale = newParent ? newParent->lossyScale() : Vector3::One();
+        auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+        localScale = {div(worldScale.x, parentScale.x), div(worldScale.y, parentScale.y),
+                      div(worldScale.z, parentScale.z)};
+        SetPosition(worldPos);
+    }
+    UpdateHierarchyState(newParent ? newParent->activeHierarchy : true);
+}
+
+GameObject* GameObject::FindChild(std::string_view childName) const
+{
+    for (const auto& child : childObjects)
+        if (child->name == childName)
+            return child.get();
+    for (const auto& child : childObjects)
+        if (GameObject* found = child->FindChild(childName))
+            return found;
+    return nullptr;
+}
+
+Vector3 GameObject::TransformPoint(Vector3 local) const
+{
+    Vector3 p = localPosition + localRotation * Vector3::Scale(localScale, local);
+    return parentObject ? parentObject->TransformPoint(p) : p;
+}
+
+Vector3 GameObject::InverseTransformPoint(Vector3 world) const
+{
+    Vector3 p = parentObject ? parentObject->InverseTransformPoint(world) : world;
+    Vector3 r = localRotation.Inverse() * (p - localPosition);
+    auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+    return {div(r.x, localScale.x), div(r.y, localScale.y), div(r.z, localScale.z)};
+}
+
+Vector3 GameObject::position() const
+{
+    return parentObject ? parentObject->TransformPoint(localPosition) : localPosition;
+}
+
+void GameObject::SetPosition(Vector3 world)
+{
+    localPosition = parentObject ? parentObject->InverseTransformPoint(world) : world;
+}
+
+Quaternion GameObject::rotation() const
+{
+    return parentObject ? parentObject->rotation() * localRotation : localRotation;
+}
+
+Vector3 GameObject::lossyScale() const
+{
+    return parentObject ? Vector3::Scale(parentObject->lossyScale(), localScale) : localScale;
+}
+
+GameObject* GameObject::Find(std::string_view objectName)
+{
+    for (GameObject* o : Engine::Current().objects())
+        if (o && o->activeHierarchy && o->name == objectName)
+            return o;
+    return nullptr;
+}
+
+GameObject* GameObject::FindWithTag(std::string_view objectTag)
+{
+    for (GameObject* o : Engine::Current().objects())
+        if (o && o->activeHierarchy && o->tag == objectTag)
+            return o;
+    return nullptr;
+}
+
+void GameObject::FindGameObjectsWithTag(std::string_view objectTag, std::vector<GameObject*>& out)
+{
+    for (GameObject* o : Engine::Current().objects())
+        if (o && o->activeHierarchy && o->tag == objectTag)
+            out.push_back(o);
+}
+
+} // namespace rd

@@ -1,0 +1,38 @@
+#pragma once
+#include <cstdint>
+
+namespace rd {
+
+class GameObject;
+class Component;
+
+// Base of everything a Ref can point to. Each live object owns a slot of a process-wide table; a
+// slot's generation changes when its object dies, so old handles can tell.
+class Object {
+public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    // The table slot of this object.
+    std::uint32_t Slot() const { return slot; }
+    // The generation of the slot while this object holds it.
+    std::uint32_t Generation() const { return generation; }
+
+    // The live object holding a slot at a generation, or null.
+    static Object* Resolve(std::uint32_t slot, std::uint32_t generation);
+
+    // Destroys an object (with its children) at the end of the current frame.
+    static void Destroy(GameObject* object);
+    // Destroys a component at the end of the current frame.
+    static void Destroy(Component* component);
+    // Keeps a root object (and everything under it) alive across scene loads.
+    static void DontDestroyOnLoad(GameObject* object);
+
+private:
+    std::uint32_t slot;
+    std::uint32_t generation;
+};
+
+} // namespace rd

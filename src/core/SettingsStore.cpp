@@ -1,0 +1,203 @@
+#include "core/SettingsStore.h"
+
+#include "core/Debug.h"
+#include "core/Platform.h"
+
+#include <climits>
+#include <filesystem>
+#include <fmt/format.h>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <system_error>
+#include <variant>
+
+namespace rd {
+
+namespace {
+
+constexpr const char* kFileName = "settings.json";
+constexpr const char* kDamagedName = "settings.json.damaged";
+
+using Value = std::variant<int, std::string>;
+using Values = std::map<std::string, Value, std::less<>>;
+
+Platform* platform = nullptr;
+Values values;
+// Set when the last save failed, so that setting the same value again still retries the write.
+bool unsaved = false;
+
+std::optional<int> AsInt(const nlohmann::json& value)
+{
+    if (value.is_number_unsigned()) {
+        auto number = value.get<std::uint64_t>();
+        if (number <= INT_MAX)
+            return static_cast<int>(number);
+    } else if (value.is_number_integer()) {
+        auto number = value.get<std::int64_t>();
+        if (number >= INT_MIN && number <= INT_MAX)
+            return static_cast<int>(number);
+    }
+    return std::nullopt;
+}
+
+// Fills out from the file's text, or gives the reason the text is not a settings object.
+std::optional<std::string> Parse(const std::string& text, Values& out)
+{
+    if (text.empty())
+        return "empty file";
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded())
+        return "not valid JSON";
+    if (!doc.is_object())
+        return "not a JSON object";
+    for (auto& [key, value] : doc.items()) {
+        if (value.is_string())
+            out.emplace(key, value.get<std::string>());
+        else if (std::optional<int> number = AsInt(value))
+            out.emplace(key, *number);
+        else
+            return fmt::format("value of \"{}\" is neither an int nor a string", key);
+    }
+    return std::nullopt;
+}
+
+void Load(Platform& from)
+{
+    std::optional<std::string> text = from.ReadDataFile(kFileName);
+    std::optional<std::string> damage;
+    if (!text) {
+        std::error_code ec;
+        if (!std::filesystem::exists(from.DataFolder() / kFileName, ec))
+            return; // first launch
+        damage = "cannot be read";
+    } else {
+        Values loaded;
+        damage = Parse(*text, loaded);
+        if (!damage) {
+            values = std::move(loaded);
+            return;
+        }
+    }
+    // Kept aside rather than overwritten by the next change, so the player's data can still be recovered.
+    bool kept = from.RenameDataFile(kFileName, kDamagedName);
+    Debug::LogError(fmt::format("Settings file {} is damaged ({}); {}, starting with empty settings", kFileName,
+                                *damage, kept ? fmt::format("moved it aside to {}", kDamagedName)
+                                              : std::string("could not move it aside")));
+}
+
+void Save()
+{
+    nlohmann::json doc = nlohmann::json::object();
+    for (const auto& [key, value] : values)
+        std::visit([&](const auto& v) { doc[key] = v; }, value);
+    // Keys come out sorted, so the file only changes where a value changed.
+    std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    unsaved = !platform->WriteDataFile(kFileName, text);
+    if (unsaved)
+        Debug::LogError("Settings change not saved; it lasts until the game closes");
+}
+
+bool CheckOpen(std::string_view action, std::string_view key)
+{
+    if (platform)
+        return true;
+    Debug::LogError(fmt::format("Settings store is closed: {}(\"{}\") ignored", action, key));
+    return false;
+}
+
+template <class T>
+void Store(std::string_view key, T value)
+{
+    auto it = values.find(key);
+    if (it == values.end()) {
+        values.emplace(std::string(key), std::move(value));
+    } else {
+        if (!unsaved && std::holds_alternative<T>(it->second) && std::get<T>(it->second) == value)
+            return;
+        it->second = std::move(value);
+    }
+    Save();
+}
+
+// What the file will hold for the text: bytes that are not UTF-8 become U+FFFD, and the value in
+// memory follows, so the game sees the same value before and after a restart.
+std::string StorableText(std::string_view key, std::string_view text)
+{
+    nlohmann::json probe = std::string(text);
+    try {
+        (void)probe.dump();
+        return std::string(text);
+    } catch (const nlohmann::json::type_error&) {
+        Debug::LogWarning(fmt::format("Settings value of \"{}\" is not valid UTF-8; stored with replacement characters", key));
+        std::string dumped = probe.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        return nlohmann::json::parse(dumped).get<std::string>();
+    }
+}
+
+} // namespace
+
+void SettingsStore::Open(Platform& from)
+{
+    platform = &from;
+    values.clear();
+    unsaved = false;
+    Load(from);
+}
+
+void SettingsStore::Close()
+{
+    platform = nullptr;
+    values.clear();
+    unsaved = false;
+}
+
+bool SettingsStore::HasKey(std::string_view key) { return values.find(key) != values.end(); }
+
+int SettingsStore::GetInt(std::string_view key, int defaultValue)
+{
+    auto it = values.find(key);
+    if (it == values.end())
+        return defaultValue;
+    if (const int* value = std::get_if<int>(&it->second))
+        return *value;
+    Debug::LogWarning(fmt::format("Settings key \"{}\" holds a string, not an int", key));
+    return defaultValue;
+}
+
+void SettingsStore::SetInt(std::string_view key, int value)
+{
+    if (CheckOpen("SetInt", key))
+        Store(key, value);
+}
+
+std::string SettingsStore::GetString(std::string_view key, const std::string& defaultValue)
+{
+    auto it = values.find(key);
+    if (it == values.end())
+        return defaultValue;
+    if (const std::string* value = std::get_if<std::string>(&it->second))
+        return *value;
+    Debug::LogWarning(fmt::format("Settings key \"{}\" holds an int, not a string", key));
+    return defaultValue;
+}
+
+void SettingsStore::SetString(std::string_view key, std::string_view value)
+{
+    if (CheckOpen("SetString", key))
+        Store(key, StorableText(key, value));
+}
+
+void SettingsStore::DeleteKey(std::string_view key)
+{
+    if (!CheckOpen("DeleteKey", key))
+        return;
+    auto it = values.find(key);
+    if (it != values.end())
+        values.erase(it);
+    else if (!unsaved)
+        return;
+    Save();
+}
+
+} // namespace rd

@@ -1,0 +1,31 @@
+#pragma once
+#include "core/Component.h"
+#include "core/Debug.h"
+#include "core/Engine.h"
+#include "core/Ref.h"
+#include "core/TypeName.h"
+
+namespace rd {
+
+// Base of every manager: Inst() finds the single active instance of T in the loaded scenes and
+// caches it. It never creates one; the scenes carry the managers.
+template <class T>
+class Singleton : public Component {
+public:
+    // The cached instance, looked up again when it is missing or destroyed; null (and an error
+    // line) when no active object carries a T.
+    static T* Inst()
+    {
+        if (!instance) {
+            instance = Engine::FindObjectOfType<T>();
+            if (!instance)
+                Debug::LogError("Singleton " + TypeName<T>() + " is needed in the scene.");
+        }
+        return instance.Get();
+    }
+
+private:
+    static inline Ref<T> instance;
+};
+
+} // namespace rd

@@ -1,0 +1,60 @@
+#pragma once
+#include "core/Platform.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace rd {
+
+// The backend without a window: tests, the bot and simulation. Frame time is fixed, input is
+// scripted, sounds, opened addresses and quit requests are recorded, and the data folder is a
+// temporary folder removed at the end unless one is given.
+class HeadlessPlatform : public Platform {
+public:
+    struct PlayedSound {
+        std::filesystem::path file;
+        float volume;
+    };
+
+    // A fresh temporary data folder, removed by the destructor.
+    HeadlessPlatform();
+    // Uses (and keeps) the given data folder, creating it when missing.
+    explicit HeadlessPlatform(std::filesystem::path dataFolder);
+    ~HeadlessPlatform() override;
+    HeadlessPlatform(const HeadlessPlatform&) = delete;
+    HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
+
+    float FrameTime() override { return frameTime; }
+    Vector2 ScreenSize() const override { return screenSize; }
+    void PollInput(std::vector<PointerEvent>& events) override;
+    std::string TakeTypedText() override;
+    void PlaySound(const std::filesystem::path& file, float volume) override;
+    std::filesystem::path DataFolder() const override { return dataFolder; }
+    std::string DeviceUniqueIdentifier() const override { return deviceId; }
+    void OpenURL(const std::string& url) override { openedUrls.push_back(url); }
+    void Quit() override { ++quitRequests; }
+
+    // Scripted input: each call queues an event delivered at the next frame's input snapshot.
+    void PressPointer(Vector2 position);
+    void MovePointer(Vector2 position);
+    void ReleasePointer(Vector2 position);
+    void PressBack();
+    void ReleaseBack();
+    void TypeText(const std::string& utf8) { typed += utf8; }
+
+    float frameTime = 1.0f / 60.0f;
+    Vector2 screenSize{720, 1280};
+    std::string deviceId = "headless-device";
+    std::vector<PlayedSound> playedSounds;
+    std::vector<std::string> openedUrls;
+    int quitRequests = 0;
+
+private:
+    std::filesystem::path dataFolder;
+    bool ownsFolder = false;
+    std::vector<PointerEvent> queued;
+    std::string typed;
+};
+
+} // namespace rd

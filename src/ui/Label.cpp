@@ -1,0 +1,7 @@
+#include "ui/Label.h"
+
+namespace rd {
+
+void Label::SetText(std::string_view text) { value.assign(text); }
+
+} // namespace rd

@@ -1,0 +1,111 @@
+#include "core/Debug.h"
+#include "core/Format.h"
+
+#include <climits>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace rd {
+namespace {
+
+class FormatTest : public ::testing::Test {
+protected:
+    void SetUp() override { Debug::Clear(); }
+    void TearDown() override { SetThousandsSeparator(","); }
+};
+
+TEST_F(FormatTest, PositionalArguments)
+{
+    EXPECT_EQ(Format("{0} wave {1}, {0} again", "next", 3), "next wave 3, next again");
+    EXPECT_EQ(FormatRuntime("{1} / {0}", 10, 7), "7 / 10");
+}
+
+TEST_F(FormatTest, BadRuntimePatternIsLoggedAndShownAsIs)
+{
+    EXPECT_EQ(FormatRuntime("Gold {1}", 5), "Gold {1}");
+    EXPECT_EQ(FormatRuntime("Gold {0", 5), "Gold {0");
+    EXPECT_EQ(Debug::Lines().size(), 2u);
+    EXPECT_EQ(Debug::Lines().front().level, Debug::Level::Error);
+}
+
+TEST_F(FormatTest, N0OfWholeNumbers)
+{
+    struct Case {
+        long long value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "0"},
+        {7, "7"},
+        {999, "999"},
+        {1000, "1,000"},
+        {2001, "2,001"},
+        {100000, "100,000"},
+        {1234567, "1,234,567"},
+        {-1, "-1"},
+        {-999, "-999"},
+        {-1234, "-1,234"},
+        {-100000, "-100,000"},
+        {INT_MAX, "2,147,483,647"},
+        {INT_MIN, "-2,147,483,648"},
+        {LLONG_MAX, "9,223,372,036,854,775,807"},
+        {LLONG_MIN, "-9,223,372,036,854,775,808"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatN0(c.value), c.text) << c.value;
+    EXPECT_EQ(FormatN0(12345), "12,345");
+    EXPECT_EQ(FormatN0(static_cast<short>(-4321)), "-4,321");
+    EXPECT_EQ(FormatN0(4000000000u), "4,000,000,000");
+    EXPECT_EQ(FormatN0(ULLONG_MAX), "18,446,744,073,709,551,615");
+}
+
+TEST_F(FormatTest, N0RoundsHalvesAwayFromZero)
+{
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {99.5, "100"},
+        {1000.4, "1,000"},
+        {999.5, "1,000"},
+        {0.5, "1"},
+        {2.5, "3"},
+        {0.49999999999999994, "0"},
+        {-0.4, "0"},
+        {-0.5, "-1"},
+        {-1234.5, "-1,235"},
+        {1e15, "1,000,000,000,000,000"},
+        {1e20, "100,000,000,000,000,000,000"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatN0(c.value), c.text) << c.value;
+    EXPECT_EQ(FormatN0(99.5f), "100");
+    EXPECT_EQ(FormatN0(12344.6f), "12,345");
+}
+
+TEST_F(FormatTest, N0FollowsTheSeparator)
+{
+    struct Case {
+        const char* separator;
+        const char* text;
+    };
+    const Case cases[] = {
+        {".", "-1.234.567"},
+        {" ", "-1 234 567"},
+        {"", "-1234567"},
+        {"\u202F", "-1\u202F234\u202F567"},
+        {",", "-1,234,567"},
+    };
+    for (const Case& c : cases) {
+        SetThousandsSeparator(c.separator);
+        EXPECT_EQ(ThousandsSeparator(), c.separator);
+        EXPECT_EQ(FormatN0(-1234567), c.text);
+        EXPECT_EQ(FormatN0(-1234567.2), c.text);
+    }
+    SetThousandsSeparator(".");
+    EXPECT_EQ(FormatN0(999), "999");
+}
+
+} // namespace
+} // namespace rd

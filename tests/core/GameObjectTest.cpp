@@ -1,0 +1,178 @@
+#include "core/GameObject.h"
+#include "core/Ref.h"
+#include "support/EngineFixture.h"
+#include "support/Recorder.h"
+
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+
+namespace rd {
+namespace {
+
+class Marker : public Component {};
+class OtherMarker : public Component {};
+
+using GameObjectTest = EngineFixture;
+
+TEST_F(GameObjectTest, ActiveInHierarchyFollowsOwnFlagAndEveryParent)
+{
+    GameObject* root = GameObject::Create("root");
+    GameObject* mid = GameObject::Create("mid", root);
+    GameObject* leaf = GameObject::Create("leaf", mid);
+    EXPECT_TRUE(leaf->activeInHierarchy());
+
+    root->SetActive(false);
+    EXPECT_FALSE(mid->activeInHierarchy());
+    EXPECT_FALSE(leaf->activeInHierarchy());
+    EXPECT_TRUE(leaf->activeSelf());
+
+    leaf->SetActive(false);
+    root->SetActive(true);
+    EXPECT_TRUE(mid->activeInHierarchy());
+    EXPECT_FALSE(leaf->activeInHierarchy());
+}
+
+TEST_F(GameObjectTest, WorldTransformGoesThroughParents)
+{
+    GameObject* root = GameObject::Create("root");
+    root->localPosition = {10, 0, 0};
+    root->localScale = {2, 2, 2};
+    root->SetLocalEulerAngles({0, 90, 0});
+    GameObject* child = GameObject::Create("child", root);
+    child->localPosition = {1, 0, 0};
+
+    // Scaled by 2, then turned 90 degrees about y: +x becomes -z.
+    Vector3 p = child->position();
+    EXPECT_NEAR(p.x, 10, 1e-4);
+    EXPECT_NEAR(p.z, -2, 1e-4);
+    EXPECT_EQ(child->lossyScale(), (Vector3{2, 2, 2}));
+
+    child->SetPosition({13, 5, 1});
+    Vector3 back = child->position();
+    EXPECT_NEAR(back.x, 13, 1e-4);
+    EXPECT_NEAR(back.y, 5, 1e-4);
+    EXPECT_NEAR(back.z, 1, 1e-4);
+}
+
+TEST_F(GameObjectTest, SetParentCanKeepTheWorldPosition)
+{
+    GameObject* a = GameObject::Create("a");
+    a->localPosition = {5, 0, 5};
+    GameObject* b = GameObject::Create("b");
+    b->localPosition = {1, 1, 1};
+
+    b->SetParent(a, true);
+    EXPECT_EQ(b->parent(), a);
+    EXPECT_NEAR(b->position().x, 1, 1e-5);
+    EXPECT_NEAR(b->localPosition.x, -4, 1e-5);
+
+    b->SetParent(nullptr, false);
+    EXPECT_EQ(b->parent(), nullptr);
+    EXPECT_EQ(b->position(), (Vector3{-4, 1, -4}));
+
+    // A parent cannot go under its own child.
+    b->SetParent(a);
+    a->SetParent(b);
+    EXPECT_EQ(a->parent(), nullptr);
+    EXPECT_TRUE(Debug::Contains("Cannot parent a under its own child b", Debug::Level::Error));
+}
+
+TEST_F(GameObjectTest, LookupsByTypeTagAndName)
+{
+    GameObject* hidden = GameObject::Create("enemy");
+    hidden->tag = "Monster";
+    hidden->AddComponent<Marker>();
+    hidden->SetActive(false);
+    GameObject* shown = GameObject::Create("enemy");
+    shown->tag = "Monster";
+    Marker* shownMarker = shown->AddComponent<Marker>();
+    GameObject* third = GameObject::Create("enemy");
+    third->tag = "Monster";
+
+    EXPECT_EQ(Engine::FindObjectOfType<Marker>(), shownMarker);
+    EXPECT_EQ(Engine::FindObjectOfType<OtherMarker>(), nullptr);
+    EXPECT_EQ(GameObject::FindWithTag("Monster"), shown);
+    EXPECT_EQ(GameObject::Find("enemy"), shown);
+    EXPECT_EQ(GameObject::Find("nobody"), nullptr);
+    std::vector<GameObject*> tagged;
+    GameObject::FindGameObjectsWithTag("Monster", tagged);
+    EXPECT_THAT(tagged, ElementsAre(shown, third));
+}
+
+TEST_F(GameObjectTest, ComponentsInChildrenIncludeInactiveOnlyWhenAsked)
+{
+    GameObject* root = GameObject::Create("root");
+    GameObject* off = GameObject::Create("off", root);
+    Marker* offMarker = off->AddComponent<Marker>();
+    GameObject* on = GameObject::Create("on", root);
+    Marker* onMarker = on->AddComponent<Marker>();
+    off->SetActive(false);
+
+    EXPECT_EQ(root->GetComponentInChildren<Marker>(), onMarker);
+    EXPECT_EQ(root->GetComponentInChildren<Marker>(true), offMarker);
+    std::vector<Marker*> all;
+    root->GetComponentsInChildren(all, true);
+    EXPECT_THAT(all, ElementsAre(offMarker, onMarker));
+    std::vector<Marker*> active;
+    root->GetComponentsInChildren(active);
+    EXPECT_THAT(active, ElementsAre(onMarker));
+    EXPECT_EQ(root->FindChild("off"), off);
+}
+
+TEST_F(GameObjectTest, RefTestsFalseOnceDestroyedEvenWhenTheSlotIsReused)
+{
+    GameObject* first = GameObject::Create("first");
+    Marker* marker = first->AddComponent<Marker>();
+    Ref<GameObject> ref(first);
+    Ref<Marker> markerRef(marker);
+    Ref<Component> baseRef(markerRef);
+    std::uint32_t slot = first->Slot();
+
+    Object::Destroy(first);
+    // Destruction waits for the end of the frame.
+    EXPECT_TRUE(ref);
+    EXPECT_TRUE(first->IsDestroying());
+    Frames(1);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(markerRef);
+    EXPECT_FALSE(baseRef);
+    EXPECT_EQ(ref.Get(), nullptr);
+
+    // Allocate until the old slot is handed out again.
+    GameObject* reuser = nullptr;
+    for (int i = 0; i < 8 && !reuser; ++i) {
+        GameObject* o = GameObject::Create("new");
+        if (o->Slot() == slot)
+            reuser = o;
+    }
+    ASSERT_NE(reuser, nullptr);
+    EXPECT_FALSE(ref);
+    EXPECT_TRUE(Ref<GameObject>(reuser));
+}
+
+TEST_F(GameObjectTest, RefFromAnEarlierEngineStaysInvalid)
+{
+    Ref<GameObject> old(GameObject::Create("old"));
+    engine.reset();
+    engine = std::make_unique<Engine>(platform);
+    for (int i = 0; i < 4; ++i)
+        GameObject::Create("fresh");
+    EXPECT_FALSE(old);
+}
+
+TEST_F(GameObjectTest, DestroyingAComponentLeavesTheObject)
+{
+    std::vector<std::string> log;
+    GameObject* o = GameObject::Create("o");
+    Recorder* r = o->AddComponent<Recorder>(log, "r");
+    r->recordUpdate = false;
+    Object::Destroy(r);
+    EXPECT_EQ(o->GetComponent<Recorder>(), r);
+    Frames(1);
+    EXPECT_EQ(o->GetComponent<Recorder>(), nullptr);
+    EXPECT_THAT(log, ElementsAre("r.Awake", "r.OnEnable", "r.Start", "r.OnDisable", "r.OnDestroy"));
+}
+
+} // namespace
+} // namespace rd

@@ -1,0 +1,107 @@
+#include "core/GameObject.h"
+#include "support/EngineFixture.h"
+#include "support/Recorder.h"
+
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace rd {
+namespace {
+
+class LifecycleTest : public EngineFixture {
+protected:
+    std::vector<std::string> log;
+};
+
+TEST_F(LifecycleTest, ActiveObjectWakesAtCreationAndStartsBeforeItsFirstUpdate)
+{
+    GameObject* o = GameObject::Create("o");
+    o->AddComponent<Recorder>(log, "a");
+    o->AddComponent<Recorder>(log, "b");
+    EXPECT_THAT(log, ElementsAre("a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"));
+    log.clear();
+    Frames(2);
+    EXPECT_THAT(log, ElementsAre("a.Start", "a.Update", "b.Start", "b.Update", "a.Update", "b.Update"));
+}
+
+TEST_F(LifecycleTest, InactiveObjectWakesWhenFirstActivatedAndEnablesEachTime)
+{
+    GameObject* parent = GameObject::Create("parent");
+    parent->SetActive(false);
+    GameObject* child = GameObject::Create("child", parent);
+    auto* r = child->AddComponent<Recorder>(log, "c");
+    r->recordUpdate = false;
+    Frames(1);
+    EXPECT_THAT(log, IsEmpty());
+
+    parent->SetActive(true);
+    parent->SetActive(false);
+    parent->SetActive(true);
+    Frames(1);
+    EXPECT_THAT(log, ElementsAre("c.Awake", "c.OnEnable", "c.OnDisable", "c.OnEnable", "c.Start"));
+}
+
+TEST_F(LifecycleTest, DisabledComponentGetsNoUpdateAndHearsEnableDisable)
+{
+    GameObject* o = GameObject::Create("o");
+    auto* r = o->AddComponent<Recorder>(log, "r");
+    r->SetEnabled(false);
+    Frames(1);
+    r->SetEnabled(true);
+    Frames(1);
+    EXPECT_THAT(log, ElementsAre("r.Awake", "r.OnEnable", "r.OnDisable", "r.OnEnable", "r.Start", "r.Update"));
+}
+
+TEST_F(LifecycleTest, DestroyRunsAtTheEndOfTheFrameWithDisableThenDestroy)
+{
+    GameObject* parent = GameObject::Create("p");
+    auto* pr = parent->AddComponent<Recorder>(log, "p");
+    GameObject* child = GameObject::Create("c", parent);
+    auto* cr = child->AddComponent<Recorder>(log, "c");
+    pr->recordUpdate = cr->recordUpdate = false;
+    Frames(1);
+    log.clear();
+
+    Object::Destroy(parent);
+    EXPECT_THAT(log, IsEmpty());
+    Frames(1);
+    EXPECT_THAT(log, ElementsAre("p.OnDisable", "c.OnDisable", "p.OnDestroy", "c.OnDestroy"));
+    EXPECT_EQ(GameObject::Find("c"), nullptr);
+}
+
+TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame)
+{
+    struct Spawner : Component {
+        std::vector<std::string>* log = nullptr;
+        void Update() override
+        {
+            if (!done) {
+                done = true;
+                gameObject()->AddComponent<Recorder>(*log, "late");
+            }
+        }
+        bool done = false;
+    };
+    GameObject* o = GameObject::Create("o");
+    o->AddComponent<Spawner>()->log = &log;
+    Frames(1);
+    EXPECT_THAT(log, ElementsAre("late.Awake", "late.OnEnable"));
+    Frames(1);
+    EXPECT_THAT(log, ElementsAre("late.Awake", "late.OnEnable", "late.Start", "late.Update"));
+}
+
+TEST_F(LifecycleTest, EngineShutdownDestroysEverything)
+{
+    GameObject* o = GameObject::Create("o");
+    o->AddComponent<Recorder>(log, "r")->recordUpdate = false;
+    Object::DontDestroyOnLoad(GameObject::Create("kept"));
+    GameObject::Find("kept")->AddComponent<Recorder>(log, "k");
+    log.clear();
+    engine.reset();
+    EXPECT_THAT(log, ElementsAre("r.OnDisable", "r.OnDestroy", "k.OnDisable", "k.OnDestroy"));
+}
+
+} // namespace
+} // namespace rd
