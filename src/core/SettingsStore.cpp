@@ -129,7 +129,8 @@ std::string StorableText(std::string_view key, std::string_view text)
         (void)probe.dump();
         return std::string(text);
     } catch (const nlohmann::json::type_error&) {
-        Debug::LogWarning(fmt::format("Settings value of \"{}\" is not valid UTF-8; stored with replacement characters", key));
+        Debug::LogWarning(
+            fmt::format("Settings value of \"{}\" is not valid UTF-8; stored with replacement characters", key));
         std::string dumped = probe.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         return nlohmann::json::parse(dumped).get<std::string>();
     }

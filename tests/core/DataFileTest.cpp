@@ -1,8 +1,11 @@
 #include "core/Debug.h"
 #include "platform/headless/HeadlessPlatform.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace rd {
 namespace {

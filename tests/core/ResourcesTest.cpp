@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace rd {
 namespace {
@@ -89,8 +91,8 @@ TEST_F(ResourcesTest, MissingResourcesAreLoggedAndEmpty)
 TEST_F(ResourcesTest, PathsLeavingTheRootsAreRejected)
 {
     Put(top / "secret.wav", "outside");
-    fs::path absolute = top / "secret";
-    for (const std::string& path : std::vector<std::string>{"../secret", "DB/../../secret", "..", "", absolute.string()}) {
+    const std::vector<std::string> paths{"../secret", "DB/../../secret", "..", "", (top / "secret").string()};
+    for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         Debug::Clear();
         EXPECT_EQ(Resources::LoadText(path), "");

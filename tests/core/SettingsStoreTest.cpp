@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <memory>
 #include <random>
 #include <sys/wait.h>
 #include <thread>
@@ -187,9 +189,9 @@ TEST_F(SettingsStoreTest, DamagedFileIsKeptAsideAndTheStoreStartsEmpty)
         Debug::Clear();
 
         SettingsStore::Open(platform);
-        EXPECT_EQ(Errors(), std::vector<std::string>{"Settings file settings.json is damaged (" + std::string(c.reason) +
-                                                     "); moved it aside to settings.json.damaged, starting with "
-                                                     "empty settings"});
+        std::string expected = "Settings file settings.json is damaged (" + std::string(c.reason) +
+                               "); moved it aside to settings.json.damaged, starting with empty settings";
+        EXPECT_EQ(Errors(), std::vector<std::string>{expected});
         EXPECT_FALSE(SettingsStore::HasKey("sound"));
         EXPECT_FALSE(fs::exists(File()));
         EXPECT_EQ(ReadAll(File("settings.json.damaged")), c.content);
