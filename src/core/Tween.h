@@ -11,7 +11,7 @@ class GameObject;
 class Graphic;
 
 // Moves a value from its start to its end over a duration while enabled, then switches itself off.
-// The factor runs 0..1 forwards or 1..0 in reverse; concrete tweens turn it into a value in Sample.
+// The factor runs 0..1 forwards or 1..0 in reverse; concrete tweens turn it into a value in Apply.
 class Tween : public Component {
 public:
     // Seconds from one end to the other.
