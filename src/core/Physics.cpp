@@ -1,8 +1,316 @@
 #include "core/Physics.h"
 
+#include "core/Collider.h"
+#include "core/Debug.h"
+#include "core/GameObject.h"
+#include "core/Layers.h"
+#include "core/Ray.h"
+#include "core/RaycastHit.h"
+#include "core/Ref.h"
+#include "core/SpatialGrid.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 namespace rd {
 
-void Physics::Reset() {}
-void Physics::Step() {}
+enum class Physics::Callback : unsigned char { Enter, Stay, Exit };
+
+namespace {
+
+// What the broad and narrow phase need of a collider, taken once per step.
+struct Proxy {
+    Collider* collider;
+    GameObject* owner;
+    Bounds bounds;
+    Collider::Kind kind;
+    bool trigger;
+};
+
+std::uint64_t Key(const Collider& a, const Collider& b) { return (std::uint64_t(a.Slot()) << 32) | b.Slot(); }
+
+} // namespace
+
+// A touching pair. The side with the lower object slot is a; the key orders the contact set (slots,
+// not addresses, so that a seeded game hears its callbacks in the same order every run). A collider
+// that leaves the registry marks its contacts dead, so the pointers of a live contact are valid.
+struct Physics::Contact {
+    std::uint64_t key;
+    Collider* a;
+    Collider* b;
+    // Whether the side heard Enter and no Exit since, so that every Enter gets its Exit.
+    bool aIn = false, bIn = false;
+    // Ended while callbacks were running; dropped once they are done.
+    bool dead = false;
+};
+
+// Buffers live across steps so that a step allocates nothing once they have grown.
+struct Physics::State {
+    std::vector<Collider*> colliders;
+    std::vector<Proxy> proxies;
+    SpatialGrid grid;
+    // The contact set of the last step, sorted by key.
+    std::vector<Contact> contacts;
+    std::vector<Contact> found;
+    std::vector<Contact> ended;
+    // Above zero while callbacks run; the contact vectors are then only marked, never reshaped.
+    int busy = 0;
+    bool anyDead = false;
+    // Counts colliders leaving the registry, so callers of callbacks re-check their pointers only
+    // when one has left meanwhile.
+    std::uint32_t departures = 0;
+};
+
+Physics::State& Physics::S()
+{
+    static State state;
+    return state;
+}
+
+void Physics::Deliver(Callback event, Collider& self, Collider& other)
+{
+    State& s = S();
+    GameObject* object = self.gameObject();
+    Ref<Collider> selfRef(&self), otherRef(&other);
+    std::uint32_t departures = s.departures;
+    const auto& components = object->GetComponents();
+    // Components added by a callback hear from the next step on.
+    std::size_t count = components.size();
+    for (std::size_t i = 0; i < count && i < components.size(); ++i) {
+        if (s.departures != departures && (!selfRef || !otherRef))
+            break;
+        if (!object->activeInHierarchy())
+            break;
+        Component* c = components[i].get();
+        switch (event) {
+        case Callback::Enter: c->OnTriggerEnter(&other); break;
+        case Callback::Stay: c->OnTriggerStay(&other); break;
+        case Callback::Exit: c->OnTriggerExit(&other); break;
+        }
+    }
+}
+
+// Exit to each side that heard Enter and is still active; an inactive side hears nothing.
+void Physics::EndContact(std::vector<Contact>& list, std::size_t index)
+{
+    State& s = S();
+    Ref<Collider> aRef(list[index].a), bRef(list[index].b);
+    std::uint32_t departures = s.departures;
+    for (bool sideA : {true, false}) {
+        Contact& c = list[index];
+        bool& in = sideA ? c.aIn : c.bIn;
+        if (!in)
+            continue;
+        in = false;
+        if (s.departures != departures && (!aRef || !bRef))
+            return;
+        Collider* self = sideA ? c.a : c.b;
+        Collider* other = sideA ? c.b : c.a;
+        if (self->gameObject()->activeInHierarchy())
+            Deliver(Callback::Exit, *self, *other);
+    }
+}
+
+// Enter (first time for this side) or Stay, while both colliders still take part: a callback earlier
+// in the step may have switched one off.
+void Physics::TouchContact(std::size_t index)
+{
+    for (bool sideA : {true, false}) {
+        Contact& c = S().contacts[index];
+        Collider* self = sideA ? c.a : c.b;
+        Collider* other = sideA ? c.b : c.a;
+        if (c.dead || !self->Participates() || !other->Participates())
+            continue;
+        bool& in = sideA ? c.aIn : c.bIn;
+        Callback event = in ? Callback::Stay : Callback::Enter;
+        in = true;
+        Deliver(event, *self, *other);
+    }
+}
+
+void Physics::EndContactsOf(std::vector<Contact>& list, const Collider& leaving, bool notify)
+{
+    State& s = S();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i].dead || (list[i].a != &leaving && list[i].b != &leaving))
+            continue;
+        list[i].dead = true;
+        s.anyDead = true;
+        if (notify)
+            EndContact(list, i);
+    }
+}
+
+void Physics::DropDead()
+{
+    State& s = S();
+    if (s.busy > 0 || !s.anyDead)
+        return;
+    s.anyDead = false;
+    std::erase_if(s.contacts, [](const Contact& c) { return c.dead; });
+    s.ended.clear();
+}
+
+void Physics::Reset()
+{
+    State& s = S();
+    for (Collider* c : s.colliders)
+        c->physicsIndex = SIZE_MAX;
+    s.colliders.clear();
+    s.proxies.clear();
+    s.grid.Clear();
+    s.grid.SetCellSize(1.0f);
+    s.contacts.clear();
+    s.found.clear();
+    s.ended.clear();
+    s.busy = 0;
+    s.anyDead = false;
+}
+
+void Physics::SetCellSize(float size) { S().grid.SetCellSize(size); }
+
+float Physics::CellSize() { return S().grid.cellSize(); }
+
+void Physics::Register(Collider& collider)
+{
+    State& s = S();
+    if (collider.physicsIndex != SIZE_MAX)
+        return;
+    collider.physicsIndex = s.colliders.size();
+    s.colliders.push_back(&collider);
+}
+
+void Physics::Unregister(Collider& collider, bool notify)
+{
+    State& s = S();
+    std::size_t index = collider.physicsIndex;
+    if (index == SIZE_MAX || index >= s.colliders.size() || s.colliders[index] != &collider)
+        return;
+    s.colliders[index] = s.colliders.back();
+    s.colliders[index]->physicsIndex = index;
+    s.colliders.pop_back();
+    collider.physicsIndex = SIZE_MAX;
+    ++s.departures;
+    EndContacts(collider, notify);
+}
+
+void Physics::EndContacts(Collider& collider, bool notify)
+{
+    State& s = S();
+    // Also the exits this step has yet to deliver.
+    ++s.busy;
+    EndContactsOf(s.contacts, collider, notify);
+    EndContactsOf(s.ended, collider, notify);
+    --s.busy;
+    DropDead();
+}
+
+void Physics::Step()
+{
+    State& s = S();
+    s.proxies.clear();
+    s.grid.Clear();
+    // By index and up to the count at the start: a collider's bounds() is game code's to override.
+    std::size_t count = s.colliders.size();
+    for (std::size_t k = 0; k < count && k < s.colliders.size(); ++k) {
+        Collider* c = s.colliders[k];
+        if (!c->Participates())
+            continue;
+        Bounds b = c->bounds();
+        Vector3 lo = b.min(), hi = b.max();
+        // A collider thrown to a non-finite place takes no part rather than poisoning the grid.
+        if (s.grid.Insert(static_cast<std::uint32_t>(s.proxies.size()), lo.x, lo.z, hi.x, hi.z))
+            s.proxies.push_back({c, c->gameObject(), b, c->kind(), c->isTrigger});
+    }
+
+    s.found.clear();
+    s.grid.ForEachPair([&s](std::uint32_t i, std::uint32_t j) {
+        const Proxy& p = s.proxies[i];
+        const Proxy& q = s.proxies[j];
+        // Two plain solids never report; colliders of one object do not touch each other. Most pairs
+        // of a cell are apart, so the inline box test comes before the shape test.
+        if ((!p.trigger && !q.trigger) || !p.bounds.Intersects(q.bounds) || p.owner == q.owner ||
+            !Collider::Overlap(p.kind, p.bounds, q.kind, q.bounds))
+            return;
+        Collider* a = p.collider;
+        Collider* b = q.collider;
+        if (b->Slot() < a->Slot())
+            std::swap(a, b);
+        s.found.push_back({Key(*a, *b), a, b});
+    });
+    std::sort(s.found.begin(), s.found.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
+
+    // Walk the old and the new set together: only old = exit, both = stay, only new = enter.
+    s.ended.clear();
+    std::size_t i = 0, j = 0;
+    while (i < s.contacts.size() || j < s.found.size()) {
+        if (j == s.found.size() || (i < s.contacts.size() && s.contacts[i].key < s.found[j].key)) {
+            if (!s.contacts[i].dead)
+                s.ended.push_back(s.contacts[i]);
+            ++i;
+        } else if (i == s.contacts.size() || s.found[j].key < s.contacts[i].key) {
+            ++j;
+        } else {
+            const Contact& old = s.contacts[i];
+            Contact& now = s.found[j];
+            if (!old.dead && old.a == now.a && old.b == now.b) {
+                now.aIn = old.aIn;
+                now.bIn = old.bIn;
+            } else if (!old.dead) {
+                s.ended.push_back(old);
+            }
+            ++i;
+            ++j;
+        }
+    }
+    std::swap(s.contacts, s.found);
+
+    // Everything is known before the first callback runs, so callbacks may switch objects off,
+    // destroy them or add colliders without disturbing this step.
+    ++s.busy;
+    for (std::size_t k = 0; k < s.ended.size(); ++k)
+        if (!s.ended[k].dead)
+            EndContact(s.ended, k);
+    for (std::size_t k = 0; k < s.contacts.size(); ++k)
+        TouchContact(k);
+    --s.busy;
+    s.ended.clear();
+    DropDead();
+}
+
+bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, std::string_view layerName)
+{
+    Vector3 dir = ray.direction.Normalized();
+    if (dir == Vector3::Zero()) {
+        Debug::LogError("Raycast needs a direction");
+        return false;
+    }
+    int layer = Layers::NameToLayer(layerName);
+    if (layer < 0)
+        return false;
+    // Casts are rare (a tap, a targeting check), so they test colliders directly with fresh bounds
+    // rather than the grid of the last step.
+    Collider* nearest = nullptr;
+    float best = maxDistance;
+    const auto& colliders = S().colliders;
+    for (std::size_t k = 0; k < colliders.size(); ++k) {
+        Collider* c = colliders[k];
+        if (c->gameObject()->layer != layer || !c->Participates())
+            continue;
+        float d = 0;
+        if (Collider::RayDistance(c->kind(), c->bounds(), ray.origin, dir, best, d) && (!nearest || d < best)) {
+            nearest = c;
+            best = d;
+        }
+    }
+    if (!nearest)
+        return false;
+    hit.gameObject = nearest->gameObject();
+    hit.collider = nearest;
+    hit.distance = best;
+    hit.point = ray.origin + dir * best;
+    return true;
+}
 
 } // namespace rd

@@ -1,14 +1,58 @@
 #pragma once
+#include <cstddef>
+#include <string_view>
+#include <vector>
 
 namespace rd {
 
+class Collider;
+struct Ray;
+struct RaycastHit;
+
 // Trigger contacts and ray casts over the colliders of active objects.
+//
+// Each step pairs the colliders through a grid on the ground plane, keeps the pairs where at least
+// one side is a trigger and the shapes overlap, and compares them with the previous step's pairs:
+// new ones hear OnTriggerEnter, lasting ones OnTriggerStay, ended ones OnTriggerExit. Every
+// component of both objects hears it, with the other collider. A collider that is deactivated,
+// disabled or destroyed ends its contacts at once (an inactive side hears nothing), so the other side
+// hears the exit while the collider still exists; one marked for destruction is left out from the
+// next step on.
 class Physics {
 public:
-    // Forgets every collider and contact.
+    // Forgets every collider and contact, and puts the cell size back to 1.
     static void Reset();
     // One fixed step: finds the contacts and delivers enter / stay / exit.
     static void Step();
+
+    // Sets the edge length of a broad-phase cell in world units (1 by default, about one board slot);
+    // anything but a positive finite number is logged and ignored.
+    static void SetCellSize(float size);
+    // The current broad-phase cell size.
+    static float CellSize();
+
+    // The nearest hit along the ray within maxDistance among colliders (triggers too) of active
+    // objects on the named layer; false when nothing is hit.
+    static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, std::string_view layerName);
+
+private:
+    friend class Collider;
+
+    struct Contact;
+    struct State;
+    enum class Callback : unsigned char;
+
+    static State& S();
+    static void Register(Collider& collider);
+    // Leaves the registry; with notify, the contacts still open end with OnTriggerExit.
+    static void Unregister(Collider& collider, bool notify);
+    // Ends the collider's contacts now; with notify, each side still active hears OnTriggerExit.
+    static void EndContacts(Collider& collider, bool notify = true);
+    static void Deliver(Callback callback, Collider& self, Collider& other);
+    static void EndContact(std::vector<Contact>& list, std::size_t index);
+    static void TouchContact(std::size_t index);
+    static void EndContactsOf(std::vector<Contact>& list, const Collider& leaving, bool notify);
+    static void DropDead();
 };
 
 } // namespace rd

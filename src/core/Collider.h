@@ -1,0 +1,56 @@
+#pragma once
+#include "core/Bounds.h"
+#include "core/Component.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace rd {
+
+struct Ray;
+struct RaycastHit;
+
+// A shape that takes part in trigger contacts and ray casts while it is enabled and its object is
+// active in the hierarchy. Its layer is its object's layer. Contacts need at least one trigger.
+class Collider : public Component {
+public:
+    // The two shapes the physics knows.
+    enum class Kind : std::uint8_t { Box, Sphere };
+
+    ~Collider() override;
+
+    // Whether this collider reports contacts (a trigger) rather than being a plain solid shape.
+    bool isTrigger = false;
+
+    // The shape of this collider.
+    Kind kind() const { return shapeKind; }
+    // The world-space axis-aligned box around the shape.
+    virtual Bounds bounds() const = 0;
+    // Enabled, on an object active in the hierarchy, and not on its way to destruction.
+    bool Participates() const { return enabled() && !IsDestroying() && gameObject()->activeInHierarchy(); }
+    // Whether the two shapes overlap now; touching counts.
+    bool Intersects(const Collider& other) const;
+    // Casts a ray against this collider alone; a ray starting inside hits at distance 0.
+    bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const;
+
+protected:
+    explicit Collider(Kind kind) : shapeKind(kind) {}
+    void Awake() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    friend class Physics;
+
+    // Shape tests on world shapes: a sphere is given by its bounds (center, radius in extents.x).
+    static bool Overlap(Kind kindA, const Bounds& a, Kind kindB, const Bounds& b);
+    // Distance along a unit direction to the shape within maxDistance, or false.
+    static bool RayDistance(Kind kind, const Bounds& shape, Vector3 origin, Vector3 unitDirection, float maxDistance,
+                            float& distance);
+
+    Kind shapeKind;
+    // Index in the physics registry, SIZE_MAX while not registered.
+    std::size_t physicsIndex = SIZE_MAX;
+};
+
+} // namespace rd
