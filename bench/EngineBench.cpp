@@ -1,6 +1,7 @@
 // One engine frame under a battle-sized load: 10,000 updating components, 2,000 trigger colliders
 // walking a loop (so contacts begin and end every frame) and 500 waiting routines. After warm-up a
 // frame must not touch the heap; the program exits non-zero when one does.
+#include "CountingAllocator.h"
 #include "core/Debug.h"
 #include "core/Engine.h"
 #include "core/GameObject.h"
@@ -12,31 +13,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 
 namespace {
-std::atomic<bool> counting{false};
-std::atomic<long long> allocations{0};
 long long worstAllocationsPerFrame = 0;
 } // namespace
-
-void* operator new(std::size_t size)
-{
-    if (counting.load(std::memory_order_relaxed))
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace rd {
 namespace {
@@ -113,15 +95,14 @@ void BM_BattleFrame(benchmark::State& state)
         GameObject::Create("shooter")->AddComponent<Shooter>();
 
     engine.RunFrames(300);
-    allocations = 0;
     long long frames = 0;
-    counting = true;
+    bench::StartCountingAllocations();
     for (auto _ : state) {
         engine.Frame();
         ++frames;
     }
-    counting = false;
-    double perFrame = frames ? static_cast<double>(allocations.load()) / static_cast<double>(frames) : 0;
+    long long allocations = bench::StopCountingAllocations();
+    double perFrame = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
     state.counters["allocs_per_frame"] = perFrame;
     if (allocations > 0) {
         worstAllocationsPerFrame = std::max(worstAllocationsPerFrame, static_cast<long long>(std::ceil(perFrame)));
