@@ -1,0 +1,186 @@
+#include "battle/Monster.h"
+
+#include "battle/MonsterManager.h"
+#include "board/GameInfo.h"
+#include "core/Format.h"
+#include "core/Resources.h"
+#include "core/Time.h"
+#include "screens/UIGameMenu.h"
+#include "screens/UIManager.h"
+
+namespace rd {
+
+float Monster::GameTime() const
+{
+    GameInfo* board = GameInfo::Inst();
+    return board ? board->gameTime : 1.0f;
+}
+
+void Monster::Hide(const Ref<GameObject>& marker)
+{
+    if (GameObject* o = marker.Get())
+        o->SetActive(false);
+}
+
+void Monster::Awake()
+{
+    maxMoveSpeed = moveSpeed;
+    float markerScale = isBoss ? 2.0f : 1.0f;
+    if (GameObject* skull = Resources::Instantiate("Items/Poison", gameObject())) {
+        skull->localPosition = {0, 1, 0};
+        skull->localScale = Vector3::One() * markerScale;
+        skull->SetActive(false);
+        poisonSkull = skull;
+    }
+    if (GameObject* ice = Resources::Instantiate("Items/Ice", body.Get() ? body.Get() : gameObject())) {
+        ice->localPosition = {0, 1, 0};
+        ice->localScale = Vector3::One() * markerScale;
+        ice->SetActive(false);
+        objIce = ice;
+    }
+    maxHp = hp;
+    if (TweenScale* t = tween.Get())
+        t->duration = 0.5f / GameTime();
+}
+
+void Monster::OnEnable()
+{
+    addedDamage = 0;
+    if (GameObject* visual = objMonster.Get())
+        visual->SetActive(true);
+    gameObject()->tag = "Monster";
+    isDie = false;
+    isPoison = false;
+    Hide(poisonSkull);
+    Hide(objIce);
+    moveSpeed = maxMoveSpeed;
+    shownHp = -1;
+    ShowHp();
+    if (TweenScale* t = tween.Get()) {
+        t->duration = 0.5f / GameTime();
+        t->PlayForward();
+    }
+}
+
+void Monster::Update()
+{
+    if (hp <= 0 && !isDie)
+        Die();
+    if (isDie)
+        return;
+    if (!isStoryBoss)
+        Walk();
+    ShowHp();
+}
+
+void Monster::ShowHp()
+{
+    if (hp == shownHp)
+        return;
+    shownHp = hp;
+    if (Label* label = labelHp.Get())
+        label->SetText(FormatN0(static_cast<double>(hp)));
+}
+
+void Monster::Die()
+{
+    gameObject()->tag = "Untagged";
+    isDie = true;
+    Hide(poisonSkull);
+    Hide(objIce);
+    if (!isStoryBoss) {
+        if (MonsterManager* stages = MonsterManager::Inst()) {
+            if (isBoss) {
+                stages->numberOfMonsters -= stages->stageNumber;
+                stages->score += stages->stageNumber * 10;
+            } else {
+                stages->numberOfMonsters -= 1;
+                stages->score += 10;
+            }
+            stages->SetMonsterNumber(isBoss);
+        }
+    }
+    if (Label* label = labelHp.Get())
+        label->SetText("0");
+    shownHp = 0;
+    StartRoutine("CoDie", CoDie());
+}
+
+void Monster::Walk()
+{
+    MonsterManager* stages = MonsterManager::Inst();
+    if (!stages)
+        return;
+    auto waypoint = [&](std::int32_t index) -> Vector3 {
+        GameObject* w = stages->pos[static_cast<std::size_t>(index)].Get();
+        return w ? w->position() : gameObject()->position();
+    };
+    Vector3 here = gameObject()->position();
+    pos = waypoint(posCount);
+    if (GameObject* b = body.Get())
+        pos.y = b->position().y;
+    direction = pos - here;
+    direction.y = 0;
+    distance = direction.Magnitude();
+    direction = direction.Normalized();
+
+    if (distance <= 0.1f) {
+        bool end = false;
+        if (!isReverse) {
+            if (++posCount == 4) {
+                posCount = 0;
+                end = true;
+            }
+        } else if (--posCount == -1) {
+            posCount = 3;
+            end = true;
+        }
+        if (end) {
+            UIManager* manager = UIManager::Inst();
+            if (manager && manager->isExist<UIGameMenu>())
+                if (UIGameMenu* menu = manager->GetUI<UIGameMenu>())
+                    menu->ShowGameEnd();
+        }
+        pos = waypoint(posCount);
+        direction = (pos - here).Normalized();
+    }
+    gameObject()->localPosition += direction * (Time::deltaTime * moveSpeed * GameTime());
+}
+
+Routine Monster::CoDie()
+{
+    TweenScale* t = tween.Get();
+    if (t) {
+        t->duration = 0.5f / GameTime();
+        t->PlayReverse();
+    }
+    while (t && tween && t->enabled())
+        co_await Seconds{Time::deltaTime / GameTime()};
+    gameObject()->SetActive(false);
+}
+
+void Monster::Poison(float damage)
+{
+    if (isPoison)
+        return;
+    if (GameObject* skull = poisonSkull.Get())
+        skull->SetActive(true);
+    StartRoutine("CoPoison", CoPoison(damage));
+}
+
+Routine Monster::CoPoison(float damage)
+{
+    isPoison = true;
+    for (;;) {
+        hp -= damage;
+        co_await Seconds{1.0f / GameTime()};
+    }
+}
+
+void Monster::ShowIce()
+{
+    if (GameObject* ice = objIce.Get())
+        ice->SetActive(true);
+}
+
+} // namespace rd

@@ -1,0 +1,25 @@
+#pragma once
+#include "core/Color.h"
+
+#include <array>
+
+namespace rd {
+
+// The game's colours: one per unit class (the same hues as the special-stage notices), and the
+// board's own.
+struct Palette {
+    static constexpr std::array<Color, 6> unitClass{
+        Color::FromBytes(0xFF, 0x54, 0x54), // Splash
+        Color::FromBytes(0x51, 0xC5, 0xFF), // Ice
+        Color::FromBytes(0x6C, 0xDB, 0x49), // Poison
+        Color::FromBytes(0xE1, 0x81, 0xF0), // Death
+        Color::FromBytes(0xFF, 0xA4, 0x00), // Summons
+        Color::FromBytes(0xB2, 0xB2, 0xB2), // Speed
+    };
+    static constexpr Color slot = Color::FromBytes(0x2A, 0x31, 0x45);
+    static constexpr Color path = Color::FromBytes(0x3B, 0x44, 0x5E);
+    static constexpr Color monster = Color::FromBytes(0xF2, 0xF2, 0xF2);
+    static constexpr Color boss = Color::FromBytes(0xFF, 0xE0, 0x66);
+};
+
+} // namespace rd

@@ -1,0 +1,151 @@
+#include "screens/UIGameMenu.h"
+
+#include "battle/MonsterManager.h"
+#include "board/GameInfo.h"
+#include "core/SettingsStore.h"
+#include "data/PlayerData.h"
+#include "screens/UIMessage.h"
+#include "services/Global.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+
+namespace rd {
+
+namespace {
+void SetLabel(const Ref<Label>& label, std::string_view text)
+{
+    if (Label* l = label.Get())
+        l->SetText(text);
+}
+} // namespace
+
+void UIGameMenu::Awake()
+{
+    uiType = UITYPE::UIGameMenu;
+    SetLabel(labelEnemyNumber, "[a0fa00]READY[-]");
+    PlayerData* player = PlayerData::Inst();
+    if (Label* rank = labelRank.Get()) {
+        if (player && player->userInfo.rank != 0)
+            rank->SetText(
+                fmt::format("{0}. {1} {2}", player->userInfo.rank, player->userInfo.nickname, player->bestScore));
+        else
+            rank->gameObject()->SetActive(false);
+    }
+    SetSpecialStage(0);
+}
+
+void UIGameMenu::NextRound(int num) { SetLabel(labelStage, fmt::format("STAGE {0}", num)); }
+
+std::string_view UIGameMenu::SpecialStageText(int neverCount)
+{
+    switch (neverCount) {
+    case 1: return "[B20000]NO ALLOW [FF5454]SPLASH[-] SKILL";
+    case 2: return "[B20000]NO ALLOW [51C5FF]ICE[-] SKILL";
+    case 3: return "[B20000]NO ALLOW [6CDB49]POISON[-] SKILL";
+    case 4: return "[B20000]NO ALLOW [E181F0]DEATH[-] SKILL";
+    case 5: return "[B20000]NO ALLOW [FFA400]SUMMONS[-] SKILL";
+    case 6: return "[B20000]NO ALLOW [B2B2B2]SPEED[-] SKILL";
+    default: return "";
+    }
+}
+
+void UIGameMenu::SetSpecialStage(int neverCount)
+{
+    Label* notice = labelSpecialStage.Get();
+    if (!notice)
+        return;
+    if (neverCount == 0) {
+        notice->gameObject()->SetActive(false);
+        return;
+    }
+    notice->gameObject()->SetActive(true);
+    notice->SetText(SpecialStageText(neverCount));
+}
+
+std::int64_t UIGameMenu::UpgradePrice(std::int32_t level)
+{
+    // 64-bit: upgrade levels have no upper bound.
+    return static_cast<std::int64_t>(level) * level * 100;
+}
+
+void UIGameMenu::SetCoin()
+{
+    GameInfo* board = GameInfo::Inst();
+    PlayerData* player = PlayerData::Inst();
+    if (!board || !player)
+        return;
+    SetLabel(labelBuy, fmt::format("{0}", static_cast<std::int64_t>(board->randomCount) * 10));
+    SetLabel(labelCoin, fmt::format("COIN : {0}", player->totalCoin));
+    for (std::size_t k = 0; k < board->upgrade.size(); ++k)
+        if (GameObject* cover = objBtnBlock[k].Get())
+            cover->SetActive(UpgradePrice(board->upgrade[k]) > player->totalCoin);
+}
+
+void UIGameMenu::OnUpgradeLoad(int num)
+{
+    GameInfo* board = GameInfo::Inst();
+    if (!board || num < 0 || num >= static_cast<int>(board->upgrade.size()))
+        return;
+    std::int32_t level = board->upgrade[static_cast<std::size_t>(num)];
+    SetLabel(labelUpgrade[static_cast<std::size_t>(num)], fmt::format("X{0}", level));
+    SetLabel(labelUpgradeCost[static_cast<std::size_t>(num)], fmt::format("{0}", UpgradePrice(level)));
+}
+
+void UIGameMenu::ShowGameEnd()
+{
+    if (isEnd)
+        return;
+    AskForReview();
+    SettingsStore::DeleteKey("SaveFile");
+
+    MonsterManager* stages = MonsterManager::Inst();
+    PlayerData* player = PlayerData::Inst();
+    if (stages && player) {
+        // Kept at once, so that closing the game at the end panel loses no new best.
+        player->bestScore = std::max(player->bestScore, stages->score);
+        player->bestStage = std::max(player->bestStage, stages->stageNumber);
+        if (player->bestScore > SettingsStore::GetInt("BestScore"))
+            SettingsStore::SetInt("BestScore", player->bestScore);
+        if (player->bestStage > SettingsStore::GetInt("BestStage"))
+            SettingsStore::SetInt("BestStage", player->bestStage);
+    }
+
+    isEnd = true;
+    if (GameObject* panel = gameEnd.Get())
+        panel->SetActive(true);
+    if (stages) {
+        SetLabel(labelScoreEnd, fmt::format("SCORE : {0}", stages->score));
+        stages->SetGameEnd();
+    }
+}
+
+void UIGameMenu::AskForReview()
+{
+    const char* question = SettingsStore::GetInt("Language") == 0 ? "리뷰를 작성해주세요\n[ffcc00]★ ★ ★ ★ ★[-]"
+                                                                  : "Please write a review\n[ffcc00]★ ★ ★ ★ ★[-]";
+    bool ask = true;
+    int afterNo = 1;
+    if (SettingsStore::HasKey("Review")) {
+        int value = SettingsStore::GetInt("Review");
+        SettingsStore::SetInt("Review", value + 1);
+        ask = value <= 99 && value % 3 == 0;
+        afterNo = value + 1;
+    }
+    if (!ask)
+        return;
+    UIMessage* box = UIMessage::Inst();
+    if (!box)
+        return;
+    box->Open(question, [afterNo](UIMessage::eMessageType answer) {
+        if (answer == UIMessage::eMessageType::yes) {
+            if (Global* global = Global::Inst())
+                global->OpenWebPage();
+            SettingsStore::SetInt("Review", 101);
+        } else {
+            SettingsStore::SetInt("Review", afterNo);
+        }
+    });
+}
+
+} // namespace rd

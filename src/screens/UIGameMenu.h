@@ -1,0 +1,65 @@
+#pragma once
+#include "core/BoxCollider.h"
+#include "core/GameObject.h"
+#include "core/Ref.h"
+#include "core/Tween.h"
+#include "screens/UIBase.h"
+#include "ui/Label.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace rd {
+
+// The battle's heads-up display: counters, summon and upgrade buttons, speed and attack-type
+// controls, the next/auto button and the end panel.
+class UIGameMenu : public UIBase {
+public:
+    Ref<Label> labelStage;
+    Ref<Label> labelMode;
+    Ref<Label> labelBuy;
+    Ref<Label> labelCoin;
+    Ref<Label> labelScore;
+    Ref<Label> labelScoreEnd;
+    Ref<Label> labelSpeed;
+    Ref<Label> labelEnemyNumber;
+    // The end panel.
+    Ref<GameObject> gameEnd;
+    // The run has ended and the end panel is up.
+    bool isEnd = false;
+    // Touch area of the end panel's continue button.
+    Ref<BoxCollider> boxContinue;
+    Ref<Label> labelSpecialStage;
+    Ref<Label> labelRank;
+    // The blinking hint to press NEXT.
+    Ref<Tween> imgNextWarning;
+    // One cover per upgrade button, shown while that upgrade is unaffordable.
+    std::array<Ref<GameObject>, 6> objBtnBlock{};
+    std::array<Ref<Label>, 6> labelUpgrade{};
+    std::array<Ref<Label>, 6> labelUpgradeCost{};
+
+    // "STAGE {0}".
+    void NextRound(int num);
+    // Shows the notice of the skill a special stage forbids; 0 hides it.
+    void SetSpecialStage(int neverCount);
+    // Refreshes the summon price, the coins and the upgrade covers.
+    void SetCoin();
+    // Shows the level and next price of upgrade num after a saved run is restored.
+    void OnUpgradeLoad(int num);
+    // The run is lost: review request, bests, end panel, and the stage loop frozen.
+    void ShowGameEnd();
+
+    // Notice text for a forbidden skill (empty for unknown values).
+    static std::string_view SpecialStageText(int neverCount);
+    // Price of the next level of an upgrade at level L: L x L x 100.
+    static std::int64_t UpgradePrice(std::int32_t level);
+
+protected:
+    void Awake() override;
+
+private:
+    void AskForReview();
+};
+
+} // namespace rd

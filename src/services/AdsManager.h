@@ -1,0 +1,3 @@
+#pragma once
+#include "core/Singleton.h"
+namespace rd { class AdsManager : public Singleton<AdsManager> { public: void ShowVideo() {} }; }

@@ -1,0 +1,26 @@
+#pragma once
+#include "core/Singleton.h"
+
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+
+namespace rd {
+
+// Plays short sounds by name ("click", "comb", "hit"), each loaded on its first play and kept.
+// Nothing plays while the player has switched sound off ("Sound" in the settings store).
+class AudioManager : public Singleton<AudioManager> {
+public:
+    // The clip cache: sound name -> packaged file.
+    std::unordered_map<std::string, std::filesystem::path> dicSounds;
+    // True while sounds play.
+    bool isSound = true;
+
+    // Plays the named sound once at a volume scale; overlapping plays are fine.
+    void SetPlayOneShot(const std::string& sound, float volume);
+
+protected:
+    void Awake() override;
+};
+
+} // namespace rd
