@@ -7,7 +7,10 @@
 #include "screens/UIMessage.h"
 #include "services/Global.h"
 
+#include "sound_language/AudioManager.h"
+
 #include <algorithm>
+#include <charconv>
 #include <fmt/format.h>
 
 namespace rd {
@@ -80,6 +83,34 @@ void UIGameMenu::SetCoin()
     for (std::size_t k = 0; k < board->upgrade.size(); ++k)
         if (GameObject* cover = objBtnBlock[k].Get())
             cover->SetActive(UpgradePrice(board->upgrade[k]) > player->totalCoin);
+}
+
+void UIGameMenu::OnClickUpgrade(Label* label, Label* labelCost)
+{
+    if (AudioManager* audio = AudioManager::Inst())
+        audio->SetPlayOneShot("click", 0.25f);
+    GameInfo* board = GameInfo::Inst();
+    PlayerData* player = PlayerData::Inst();
+    if (!label || !board || !player)
+        return;
+    int k = -1;
+    const std::string& name = label->gameObject()->name;
+    auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), k);
+    if (error != std::errc() || end != name.data() + name.size() || k < 0 || k >= static_cast<int>(board->upgrade.size())) {
+        Debug::LogError("Upgrade label " + name + " names no upgrade");
+        return;
+    }
+    auto index = static_cast<std::size_t>(k);
+    std::int64_t price = UpgradePrice(board->upgrade[index]);
+    if (player->totalCoin < price)
+        return;
+    player->totalCoin -= static_cast<std::int32_t>(price);
+    SetCoin();
+    board->upgrade[index] += 1;
+    std::int32_t level = board->upgrade[index];
+    label->SetText(fmt::format("X{0}", level));
+    if (labelCost)
+        labelCost->SetText(fmt::format("{0}", UpgradePrice(level)));
 }
 
 void UIGameMenu::OnUpgradeLoad(int num)

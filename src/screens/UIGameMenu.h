@@ -39,6 +39,9 @@ public:
     std::array<Ref<Label>, 6> labelUpgrade{};
     std::array<Ref<Label>, 6> labelUpgradeCost{};
 
+    // Buys one level of the upgrade whose level label is given (its object is named by the class
+    // index 0..5).
+    void OnClickUpgrade(Label* label, Label* labelCost);
     // "STAGE {0}".
     void NextRound(int num);
     // Shows the notice of the skill a special stage forbids; 0 hides it.

@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace rd {
+
+// Runs the game without a window: starts a battle, lets the built-in player act, and reports the
+// outcome as one JSON line.
+class HeadlessRunner {
+public:
+    struct Options {
+        std::optional<std::filesystem::path> dataDir;
+        std::uint32_t seed = 1;
+        int speed = 1;
+        // Stop as soon as this stage begins (0 = never).
+        int untilStage = 0;
+        // Stop after this many frames (0 = never).
+        std::int64_t maxFrames = 0;
+        float dt = 1.0f / 60.0f;
+    };
+
+    struct Result {
+        int stage = 0;
+        int score = 0;
+        int coins = 0;
+        int units = 0;
+        std::int64_t frames = 0;
+        double gameSeconds = 0;
+        double wallSeconds = 0;
+        bool ended = false;
+
+        // {"stage":…,"score":…,"coins":…,"units":…,"frames":…,"gameSeconds":…,"wallSeconds":…,"ended":…}
+        std::string ToJson() const;
+    };
+
+    // Plays one run with the options.
+    static Result Run(const Options& options);
+};
+
+} // namespace rd
