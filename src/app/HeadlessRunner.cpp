@@ -12,6 +12,7 @@
 #include "core/SceneManager.h"
 #include "core/Time.h"
 #include "data/PlayerData.h"
+#include "data/SaveGame.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "screens/UIGameMenu.h"
 #include "screens/UIManager.h"
@@ -40,11 +41,14 @@ HeadlessRunner::Result HeadlessRunner::Run(const Options& options)
     GameContent::Register();
     Managers::Create();
 
-    // Until the lobby exists the runner starts the battle itself, as the lobby would.
+    // Until the lobby exists the runner starts the battle itself, as the lobby would: a stored
+    // run is continued, anything else starts a new one.
     PlayerData* player = PlayerData::Inst();
-    player->stageNumber = 1;
-    player->startScore = 0;
-    player->startCoin = 0;
+    if (!SaveGame::Continue(*player)) {
+        player->stageNumber = 1;
+        player->startScore = 0;
+        player->startCoin = 0;
+    }
     UIManager::Inst()->LoadUI(UITYPE::UIGameMenu, true);
     SceneManager::LoadScene(PlayScene::name);
     engine.Frame();

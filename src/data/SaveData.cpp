@@ -1,6 +1,7 @@
 #include "data/SaveData.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 namespace rd {
 
@@ -34,6 +35,114 @@ std::string SaveData::ToJson() const
     fmt::format_to(std::back_inserter(out), "\"stage\":{},\"score\":{},\"coin\":{},\"randomCount\":{},\"upgrade\":[{}]}}",
                    stage, score, coin, randomCount, fmt::join(upgrade, ","));
     return out;
+}
+
+namespace {
+using Json = nlohmann::json;
+
+template <class T>
+bool Take(const Json& value, T& out)
+{
+    if constexpr (std::is_same_v<T, bool>) {
+        if (!value.is_boolean())
+            return false;
+    } else if constexpr (std::is_same_v<T, float>) {
+        if (!value.is_number())
+            return false;
+    } else {
+        if (!value.is_number_integer())
+            return false;
+        auto v = value.get<std::int64_t>();
+        if (v < INT32_MIN || v > INT32_MAX)
+            return false;
+        out = static_cast<T>(v);
+        return true;
+    }
+    out = value.get<T>();
+    return true;
+}
+
+template <class T>
+bool TakeList(const Json& doc, const char* key, std::vector<T>& out, std::string& reason)
+{
+    auto it = doc.find(key);
+    if (it == doc.end() || !it->is_array()) {
+        reason = fmt::format("\"{}\" is missing or not a list", key);
+        return false;
+    }
+    out.clear();
+    for (const Json& item : *it) {
+        T value{};
+        if (!Take(item, value)) {
+            reason = fmt::format("\"{}\" holds a value of the wrong type", key);
+            return false;
+        }
+        out.push_back(value);
+    }
+    return true;
+}
+
+bool TakeInt(const Json& doc, const char* key, std::int32_t& out, std::string& reason)
+{
+    auto it = doc.find(key);
+    if (it == doc.end() || !Take(*it, out)) {
+        reason = fmt::format("\"{}\" is missing or not a whole number", key);
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+std::optional<SaveData> SaveData::FromJson(std::string_view text, std::string& reason)
+{
+    Json doc = Json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        reason = "not a JSON object";
+        return std::nullopt;
+    }
+    SaveData data;
+    std::vector<std::int32_t> upgrades;
+    if (!TakeList(doc, "isUse", data.isUse, reason) || !TakeList(doc, "unitID", data.unitID, reason) ||
+        !TakeList(doc, "x", data.x, reason) || !TakeList(doc, "y", data.y, reason) ||
+        !TakeList(doc, "indexWidth", data.indexWidth, reason) || !TakeList(doc, "indexHeight", data.indexHeight, reason) ||
+        !TakeInt(doc, "stage", data.stage, reason) || !TakeInt(doc, "score", data.score, reason) ||
+        !TakeInt(doc, "coin", data.coin, reason) || !TakeInt(doc, "randomCount", data.randomCount, reason) ||
+        !TakeList(doc, "upgrade", upgrades, reason))
+        return std::nullopt;
+
+    std::size_t n = data.isUse.size();
+    if (data.unitID.size() != n || data.x.size() != n || data.y.size() != n || data.indexWidth.size() != n ||
+        data.indexHeight.size() != n) {
+        reason = "its lists differ in length";
+        return std::nullopt;
+    }
+    if (n > 25) {
+        reason = "it lists more than 25 slots";
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (data.indexWidth[i] < 0 || data.indexWidth[i] > 4 || data.indexHeight[i] < 0 || data.indexHeight[i] > 4) {
+            reason = fmt::format("entry {} lies off the board", i);
+            return std::nullopt;
+        }
+    }
+    // Fewer levels would leave classes at level 0, which no run can have.
+    if (upgrades.size() != data.upgrade.size()) {
+        reason = fmt::format("it has {} upgrade levels instead of 6", upgrades.size());
+        return std::nullopt;
+    }
+    for (std::int32_t level : upgrades) {
+        if (level < 1) {
+            reason = "an upgrade level is below 1";
+            return std::nullopt;
+        }
+    }
+    std::copy(upgrades.begin(), upgrades.end(), data.upgrade.begin());
+    if (data.stage < 1) {
+        reason = "its stage is below 1";
+        return std::nullopt;
+    }
+    return data;
 }
 
 } // namespace rd

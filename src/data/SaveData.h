@@ -1,6 +1,8 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,10 @@ struct SaveData {
 
     // The stored text: one JSON object, no spaces, keys in declaration order.
     std::string ToJson() const;
+    // Reads a stored text; nullopt with the reason when it is not one the writer could have made
+    // (not JSON, a missing key or a value of another type, lists of unequal length or off the
+    // board, more than 6 upgrades). Catalogue ids are checked by the caller.
+    static std::optional<SaveData> FromJson(std::string_view text, std::string& reason);
 };
 
 } // namespace rd

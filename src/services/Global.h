@@ -17,6 +17,10 @@ public:
 
     // Opens the game's store page in the device's browser or store.
     void OpenWebPage();
+
+protected:
+    // Takes the language and placement mode from the settings store.
+    void Awake() override;
 };
 
 } // namespace rd

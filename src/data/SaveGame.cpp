@@ -1,0 +1,47 @@
+#include "data/SaveGame.h"
+
+#include "core/Debug.h"
+#include "core/Engine.h"
+#include "core/Platform.h"
+#include "core/SettingsStore.h"
+#include "data/PlayerData.h"
+
+#include <fmt/format.h>
+
+namespace rd {
+
+namespace {
+void Refuse(const std::string& text, const std::string& reason)
+{
+    Debug::LogError(fmt::format("Saved run refused ({}); kept a copy as {} and starting a new run", reason,
+                                SaveGame::damagedFile));
+    Engine::Current().platform().WriteDataFile(SaveGame::damagedFile, text);
+    SettingsStore::DeleteKey("SaveFile");
+}
+} // namespace
+
+bool SaveGame::Continue(PlayerData& player)
+{
+    if (!SettingsStore::HasKey("SaveFile"))
+        return false;
+    std::string text = SettingsStore::GetString("SaveFile");
+    std::string reason;
+    std::optional<SaveData> data = SaveData::FromJson(text, reason);
+    if (!data) {
+        Refuse(text, reason);
+        return false;
+    }
+    for (std::size_t n = 0; n < data->isUse.size(); ++n) {
+        if (data->isUse[n] && !player.FindUnit(data->unitID[n])) {
+            Refuse(text, fmt::format("unit {} is not in the catalogue", data->unitID[n]));
+            return false;
+        }
+    }
+    player.save = std::move(*data);
+    player.startCoin = player.save.coin;
+    player.startScore = player.save.score;
+    player.stageNumber = player.save.stage;
+    return true;
+}
+
+} // namespace rd

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace rd {
+
+class PlayerData;
+
+// The saved run under "SaveFile": reading it back when the player continues.
+class SaveGame {
+public:
+    // Name of the copy kept in the data folder when a stored run cannot be read.
+    static constexpr const char* damagedFile = "savefile.damaged.json";
+
+    // Reads the stored run into the player record and makes it the start of the next run
+    // (stage, score, coins). A text that cannot be read, or that names units missing from the
+    // catalogue, is refused: logged, copied aside, the key deleted, false returned.
+    static bool Continue(PlayerData& player);
+};
+
+} // namespace rd
