@@ -10,7 +10,7 @@ namespace rd {
 
 void GameContent::Register()
 {
-    Resources::SetRoots({RD_RESOURCE_DIR});
+    Resources::SetRoots({RD_RESOURCE_DIR, RD_GENERATED_RESOURCE_DIR});
     BoardTemplates::Register();
     MonsterTemplates::Register();
     GameMenuLayout::Register();
