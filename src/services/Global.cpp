@@ -20,6 +20,10 @@ void Global::Awake()
     }
 }
 
+// The score server client comes with the HTTP layer; until then nothing is sent.
+void Global::OnClickSend() {}
+void Global::ShowReceive() {}
+
 void Global::OpenWebPage() { Engine::Current().platform().OpenURL(GameConfig::Get("storePage")); }
 
 } // namespace rd

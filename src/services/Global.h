@@ -17,6 +17,10 @@ public:
 
     // Opens the game's store page in the device's browser or store.
     void OpenWebPage();
+    // Sends the nickname and best score to the score server.
+    void OnClickSend();
+    // Asks the score server for this device's best score and adopts a higher one.
+    void ShowReceive();
 
 protected:
     // Takes the language and placement mode from the settings store.

@@ -1,3 +1,40 @@
 #pragma once
 #include "core/Singleton.h"
-namespace rd { class GooglePlayGameInfo : public Singleton<GooglePlayGameInfo> { public: void UnlockAchievement(int) {} }; }
+#include "services/GamesService.h"
+
+#include <memory>
+
+namespace rd {
+
+// The game's link to the online games service: signs the player in on request, unlocks an
+// achievement for every tenth stage up to 100 while signed in, and opens the service's achievements
+// screen. Sets the service up just before its first frame and signs out when destroyed.
+class GooglePlayGameInfo : public Singleton<GooglePlayGameInfo> {
+public:
+    // True after a sign-in that succeeded, false after one that failed; nothing else changes it.
+    bool isLogin = false;
+
+    // Starts a sign-in.
+    void SignIn();
+    // Reports the achievement of a cleared stage (10, 20, ... 100) while signed in.
+    void UnlockAchievement(int score);
+    // Opens the achievements screen, signing in again first when the service lost the user.
+    void ShowAchievementUI();
+
+    // The service objects made from now on use; null = each makes a LocalGamesService of its own.
+    static void SetService(std::shared_ptr<GamesService> service);
+    // The service this object talks to.
+    GamesService& Service();
+
+protected:
+    // Configures the service with saved games, initialises it, switches its debug log on and makes
+    // it the active games platform; no sign-in yet.
+    void Start() override;
+    // Signs out of the service.
+    void OnDestroy() override;
+
+private:
+    std::shared_ptr<GamesService> service;
+};
+
+} // namespace rd
