@@ -1,10 +1,15 @@
 #include "content/GameMenuLayout.h"
 
+#include "content/Palette.h"
+#include "content/Widgets.h"
+#include "sound_language/LocalizationManager.h"
 #include "core/BoxCollider.h"
 #include "core/GameObject.h"
 #include "core/Resources.h"
 #include "core/TweenAlpha.h"
+#include "core/TweenScale.h"
 #include "screens/UIGameMenu.h"
+#include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/Sprite.h"
 
@@ -13,74 +18,128 @@
 namespace rd {
 
 namespace {
-Label* AddLabel(GameObject* parent, std::string name, Vector3 at, std::string_view text = {})
+using M = UIGameMenu;
+
+// Each upgrade button buys for its class; its level label is named by the class index.
+void AddUpgrades(GameObject* root, M* menu)
 {
-    GameObject* o = GameObject::Create(std::move(name), parent);
-    o->localPosition = at;
-    auto* label = o->AddComponent<Label>();
-    label->SetText(text);
-    return label;
+    for (std::size_t k = 0; k < 6; ++k) {
+        Vector3 at{-275.0f + 110.0f * static_cast<float>(k), -395, 0};
+        Button* button = Widgets::AddButton(root, "btnUpgrade" + std::to_string(k), at, 100, 92, {}, {},
+                                            Palette::unitClass[k]);
+        GameObject* o = button->gameObject();
+        Label* level = Widgets::AddLabel(o, std::to_string(k), {0, 16, 0}, "X1", 30);
+        Label* cost = Widgets::AddLabel(o, "labelUpgradeCost", {0, -22, 0}, "100", 24);
+        button->onClick = [ref = Ref<M>(menu), l = Ref<Label>(level), c = Ref<Label>(cost)] {
+            if (M* m = ref.Get())
+                m->OnClickUpgrade(l.Get(), c.Get());
+        };
+        menu->labelUpgrade[k] = level;
+        menu->labelUpgradeCost[k] = cost;
+        menu->objBtnBlock[k] = Widgets::AddPanel(o, "objBtnBlock", {}, 100, 92, Palette::cover, "roundPanel")->gameObject();
+    }
+}
+
+void AddSpeedMenu(GameObject* root, M* menu)
+{
+    Button* speed = Widgets::AddButton(root, "btnSpeed", {70, -490, 0}, 110, 80, Widgets::Call(menu, &M::OnClickSpeedMenu), {},
+                                       Palette::accent);
+    menu->labelSpeed = Widgets::AddLabel(speed->gameObject(), "labelSpeed", {}, "SPEED\n[000000]X1[-]", 22);
+
+    GameObject* bar = Widgets::AddPanel(root, "objSpeedBar", {70, -330, 0}, 120, 240, Palette::panel, "roundPanel")->gameObject();
+    // Each choice is named by its speed factor.
+    for (int s = 1; s <= 3; ++s) {
+        Button* choice = Widgets::AddButton(bar, std::to_string(s), {0, 80.0f - 80.0f * static_cast<float>(s - 1), 0}, 100, 70,
+                                            {}, "X" + std::to_string(s), Palette::buttonGrey);
+        choice->depth = 2;
+        choice->onClick = [ref = Ref<M>(menu), o = Ref<GameObject>(choice->gameObject())] {
+            if (M* m = ref.Get())
+                m->OnClickSpeed(o.Get());
+        };
+    }
+    bar->localScale = Vector3::Zero();
+    auto* slide = bar->AddComponent<TweenScale>();
+    slide->from = Vector3::Zero();
+    slide->to = Vector3::One();
+    slide->duration = 0.15f;
+    slide->SetEnabled(false);
+    menu->objSpeedBar = slide;
+}
+
+void AddNextButton(GameObject* root, M* menu)
+{
+    Button* next = Widgets::AddButton(root, "btnNext", {230, -490, 0}, 190, 80, Widgets::Call(menu, &M::OnClickNext), {},
+                                      Palette::buttonGreen);
+    next->onPress = Widgets::Call(menu, &M::OnPressAuto);
+    next->onRelease = Widgets::Call(menu, &M::OnReleaseAuto);
+    menu->labelMode = Widgets::AddLabel(next->gameObject(), "labelMode", {}, "NEXT", 34);
+
+    Sprite* warning = Widgets::AddPanel(root, "imgNextWarning", {230, -490, 0}, 200, 90, Palette::accent, "ring");
+    auto* blink = warning->gameObject()->AddComponent<TweenAlpha>();
+    blink->from = 1;
+    blink->to = 0.15f;
+    blink->duration = 0.6f;
+    // Blinks back and forth while shown.
+    blink->onFinished = [b = Ref<TweenAlpha>(blink)] {
+        if (TweenAlpha* t = b.Get()) {
+            if (t->isForward())
+                t->PlayReverse();
+            else
+                t->PlayForward();
+        }
+    };
+    menu->imgNextWarning = blink;
+}
+
+void AddEndPanel(GameObject* root, M* menu)
+{
+    GameObject* end = Widgets::AddModal(root, "gameEnd", 600, 460, 10);
+    Widgets::AddLabel(end, "title", {0, 150, 0}, "[FF6F6F]GAME OVER[-]", 52);
+    menu->labelScoreEnd = Widgets::AddLabel(end, "labelScoreEnd", {0, 60, 0}, "SCORE : 0", 40);
+    Button* again = Widgets::AddButton(end, "btnContinue", {-135, -110, 0}, 240, 100, Widgets::Call(menu, &M::OnClickContinue),
+                                       {}, Palette::buttonGreen);
+    again->depth = 11;
+    Widgets::Caption(again, "이어하기", "CONTINUE");
+    menu->boxContinue = again->gameObject()->GetComponent<BoxCollider>();
+    Button* lobby = Widgets::AddButton(end, "btnLobby", {135, -110, 0}, 240, 100, Widgets::Call(menu, &M::OnClickLobby), {},
+                                       Palette::buttonGrey);
+    lobby->depth = 11;
+    Widgets::Caption(lobby, "로비로", "LOBBY");
+    menu->gameEnd = end;
+    end->SetActive(false);
 }
 
 GameObject* Build(GameObject* parent)
 {
     GameObject* root = GameObject::Create("UIGameMenu", parent);
     root->SetActive(false);
-    auto* menu = root->AddComponent<UIGameMenu>();
+    auto* menu = root->AddComponent<M>();
 
-    menu->labelRank = AddLabel(root, "labelRank", {0, 600, 0});
-    menu->labelStage = AddLabel(root, "labelStage", {0, 555, 0}, "STAGE 1");
-    menu->labelScore = AddLabel(root, "labelScore", {0, 510, 0}, "SCORE : 0");
-    menu->labelEnemyNumber = AddLabel(root, "labelEnemyNumber", {0, 465, 0});
-    menu->labelSpecialStage = AddLabel(root, "labelSpecialStage", {0, 420, 0});
+    menu->labelRank = Widgets::AddLabel(root, "labelRank", {-200, 600, 0}, {}, 22);
+    menu->labelStage = Widgets::AddLabel(root, "labelStage", {0, 585, 0}, "STAGE 1", 46);
+    menu->labelScore = Widgets::AddLabel(root, "labelScore", {0, 535, 0}, "SCORE : 0", 30);
+    menu->labelEnemyNumber = Widgets::AddLabel(root, "labelEnemyNumber", {0, 490, 0}, {}, 32);
+    menu->labelSpecialStage = Widgets::AddLabel(root, "labelSpecialStage", {0, 440, 0}, {}, 28);
 
-    GameObject* warning = GameObject::Create("imgNextWarning", root);
-    warning->localPosition = {250, -560, 0};
-    warning->AddComponent<Sprite>()->spriteName = "nextWarning";
-    auto* blink = warning->AddComponent<TweenAlpha>();
-    blink->from = 1;
-    blink->to = 0.2f;
-    blink->duration = 0.6f;
-    // Blinks back and forth while shown.
-    blink->onFinished = [blink] {
-        if (blink->isForward())
-            blink->PlayReverse();
-        else
-            blink->PlayForward();
-    };
-    menu->imgNextWarning = blink;
-
-    GameObject* next = GameObject::Create("btnNext", root);
-    next->localPosition = {250, -560, 0};
-    menu->labelMode = AddLabel(next, "labelMode", {}, "NEXT");
-
-    GameObject* summon = GameObject::Create("btnRandom", root);
-    summon->localPosition = {0, -560, 0};
-    menu->labelBuy = AddLabel(summon, "labelBuy", {0, -30, 0}, "10");
-    menu->labelCoin = AddLabel(root, "labelCoin", {-250, -470, 0}, "COIN : 0");
-    menu->labelSpeed = AddLabel(root, "labelSpeed", {-250, -560, 0}, "SPEED\n[000000]X1[-]");
-
-    // Upgrade buttons: each level label is named by its class index.
-    for (std::size_t k = 0; k < 6; ++k) {
-        GameObject* button = GameObject::Create("btnUpgrade" + std::to_string(k), root);
-        button->localPosition = {-300.0f + 120.0f * static_cast<float>(k), -380, 0};
-        menu->labelUpgrade[k] = AddLabel(button, std::to_string(k), {0, 15, 0}, "X1");
-        menu->labelUpgradeCost[k] = AddLabel(button, "labelUpgradeCost", {0, -20, 0}, "100");
-        GameObject* cover = GameObject::Create("objBtnBlock", button);
-        cover->AddComponent<Sprite>()->spriteName = "cover";
-        menu->objBtnBlock[k] = cover;
+    AddUpgrades(root, menu);
+    const char* kinds[3][2] = {{"가까이", "NEAR"}, {"차례로", "TURN"}, {"나누어", "SPREAD"}};
+    void (M::*types[3])() = {&M::OnClickAttackType_1, &M::OnClickAttackType_2, &M::OnClickAttackType_3};
+    for (int i = 0; i < 3; ++i) {
+        Button* type = Widgets::AddButton(root, "btnAttackType" + std::to_string(i + 1),
+                                          {-255.0f + 100.0f * static_cast<float>(i), -490, 0}, 92, 80,
+                                          Widgets::Call(menu, types[i]), {}, Palette::buttonBlue);
+        Widgets::Caption(type, kinds[i][0], kinds[i][1], 22);
     }
+    AddSpeedMenu(root, menu);
+    AddNextButton(root, menu);
 
-    GameObject* end = GameObject::Create("gameEnd", root);
-    menu->gameEnd = end;
-    menu->labelScoreEnd = AddLabel(end, "labelScoreEnd", {0, 80, 0});
-    GameObject* continueButton = GameObject::Create("btnContinue", end);
-    continueButton->localPosition = {-120, -80, 0};
-    auto* box = continueButton->AddComponent<BoxCollider>();
-    box->size = {200, 80, 1};
-    menu->boxContinue = box;
-    end->SetActive(false);
+    menu->labelCoin = Widgets::AddLabel(root, "labelCoin", {-215, -585, 0}, "COIN : 0", 32);
+    Button* summon = Widgets::AddButton(root, "btnRandom", {140, -585, 0}, 300, 92, Widgets::Call(menu, &M::OnClickRandom), {},
+                                        Palette::buttonGreen);
+    Widgets::Caption(summon, "소환", "SUMMON", 34)->gameObject()->localPosition = {0, 14, 0};
+    menu->labelBuy = Widgets::AddLabel(summon->gameObject(), "labelBuy", {0, -24, 0}, "10", 26);
 
+    AddEndPanel(root, menu);
     root->SetActive(true);
     return root;
 }

@@ -1,6 +1,9 @@
 #include "content/Managers.h"
 
+#include "content/Palette.h"
+#include "content/Widgets.h"
 #include "core/Camera.h"
+#include "core/Engine.h"
 #include "core/GameObject.h"
 #include "core/TweenScale.h"
 #include "data/PlayerData.h"
@@ -11,6 +14,7 @@
 #include "services/GooglePlayGameInfo.h"
 #include "sound_language/AudioManager.h"
 #include "ui/Label.h"
+#include "ui/UIEventSystem.h"
 
 namespace rd {
 
@@ -28,7 +32,16 @@ GameObject* BuildMessageBox(GameObject* parent)
     GameObject* box = GameObject::Create("UIMessage", parent);
     box->SetActive(false);
     auto* message = box->AddComponent<UIMessage>();
-    message->labelText = GameObject::Create("labelText", box)->AddComponent<Label>();
+    GameObject* frame = Widgets::AddModal(box, "frame", 600, 380, 20);
+    LocalizationManager* text = Widgets::AddLocalized(frame, "labelText", {0, 60, 0}, "", "", 34);
+    text->isAuto = false;
+    message->localization = text;
+    message->labelText = text->label;
+    message->btnYes = Widgets::AddButton(frame, "btnYes", {-130, -110, 0}, 220, 90,
+                                         Widgets::Call(message, &UIMessage::OnClickYes), "YES", Palette::buttonGreen);
+    message->btnNo = Widgets::AddButton(frame, "btnNo", {130, -110, 0}, 220, 90,
+                                        Widgets::Call(message, &UIMessage::OnClickNo), "NO", Palette::buttonGrey);
+    message->btnYes->depth = message->btnNo->depth = 21;
     auto* open = box->AddComponent<TweenScale>();
     open->from = Vector3::One() * 0.8f;
     open->to = Vector3::One();
@@ -39,24 +52,42 @@ GameObject* BuildMessageBox(GameObject* parent)
 }
 } // namespace
 
-GameObject* Managers::Create()
+void Managers::CreateForStart()
 {
-    Persistent<Global>("Global");
-    Persistent<AudioManager>("AudioManager");
-    Persistent<PlayerData>("PlayerData");
-    Persistent<AdsManager>("AdsManager");
-    Persistent<GooglePlayGameInfo>("GooglePlayGameInfo");
+    if (!Engine::FindObjectOfType<Global>())
+        Persistent<Global>("Global");
+    if (!Engine::FindObjectOfType<AudioManager>())
+        Persistent<AudioManager>("AudioManager");
+}
 
+GameObject* Managers::CreateForLobby()
+{
+    if (UIManager* existing = Engine::FindObjectOfType<UIManager>())
+        return existing->gameObject();
     GameObject* root = GameObject::Create("UIManager");
     Object::DontDestroyOnLoad(root);
     root->SetActive(false);
+    root->localPosition = uiOrigin;
     GameObject* cameraObject = GameObject::Create("UICamera", root);
+    cameraObject->localPosition = {0, 0, -100};
     auto* camera = cameraObject->AddComponent<Camera>();
+    root->AddComponent<UIEventSystem>()->uiCamera = camera;
     BuildMessageBox(root);
     auto* manager = root->AddComponent<UIManager>();
     manager->cam = camera;
     root->SetActive(true);
+
+    // After the screens: a first launch's lobby proposes a nickname before the record stores "GUEST".
+    Persistent<PlayerData>("PlayerData");
+    Persistent<AdsManager>("AdsManager");
+    Persistent<GooglePlayGameInfo>("GooglePlayGameInfo");
     return root;
+}
+
+GameObject* Managers::Create()
+{
+    CreateForStart();
+    return CreateForLobby();
 }
 
 } // namespace rd

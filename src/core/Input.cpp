@@ -4,7 +4,7 @@ namespace rd {
 
 void Input::Snapshot(const std::vector<PointerEvent>& events, std::string typedText)
 {
-    pointerDown = pointerUp = pointerTaken = backDown = backUp = false;
+    pointerDown = pointerUp = pointerTaken = backDown = backUp = backspaceDown = submitDown = false;
     typed = std::move(typedText);
     for (const PointerEvent& e : events) {
         switch (e.kind) {
@@ -21,13 +21,15 @@ void Input::Snapshot(const std::vector<PointerEvent>& events, std::string typedT
             break;
         case PointerEvent::Kind::BackDown: backDown = true; break;
         case PointerEvent::Kind::BackUp: backUp = true; break;
+        case PointerEvent::Kind::BackspaceDown: backspaceDown = true; break;
+        case PointerEvent::Kind::SubmitDown: submitDown = true; break;
         }
     }
 }
 
 void Input::Reset()
 {
-    pointerDown = pointerHeld = pointerUp = pointerTaken = backDown = backUp = false;
+    pointerDown = pointerHeld = pointerUp = pointerTaken = backDown = backUp = backspaceDown = submitDown = false;
     position = {};
     typed.clear();
 }

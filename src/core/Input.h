@@ -7,7 +7,8 @@
 
 namespace rd {
 
-// The input snapshot of the current frame: the primary pointer and the back key.
+// The input snapshot of the current frame: the primary pointer, the back key, typed text and the
+// editing keys.
 class Input {
 public:
     // The pointer went down this frame.
@@ -24,6 +25,10 @@ public:
     static bool BackKeyUp() { return backUp; }
     // Text typed this frame (UTF-8).
     static const std::string& typedText() { return typed; }
+    // Backspace went down this frame (applies after this frame's typed text).
+    static bool BackspaceDown() { return backspaceDown; }
+    // Enter (submit) went down this frame.
+    static bool SubmitDown() { return submitDown; }
 
     // A screen widget claims this frame's press, so that the world below does not see it.
     static void TakePointer() { pointerTaken = true; }
@@ -42,6 +47,8 @@ private:
     static inline bool pointerTaken = false;
     static inline bool backDown = false;
     static inline bool backUp = false;
+    static inline bool backspaceDown = false;
+    static inline bool submitDown = false;
     static inline Vector2 position{};
     static inline std::string typed;
 };

@@ -4,7 +4,12 @@
 #include "board/GameInfo.h"
 #include "core/SettingsStore.h"
 #include "data/PlayerData.h"
+#include "core/Format.h"
+#include "core/Time.h"
+#include "screens/LobbyReturn.h"
+#include "screens/UIManager.h"
 #include "screens/UIMessage.h"
+#include "screens/UIOption.h"
 #include "services/Global.h"
 
 #include "sound_language/AudioManager.h"
@@ -36,6 +41,158 @@ void UIGameMenu::Awake()
             rank->gameObject()->SetActive(false);
     }
     SetSpecialStage(0);
+}
+
+void UIGameMenu::Click()
+{
+    if (AudioManager* audio = AudioManager::Inst())
+        audio->SetPlayOneShot("click", 0.25f);
+}
+
+void UIGameMenu::Show(bool bShow)
+{
+    UIBase::Show(bShow);
+    if (bShow) {
+        if (Global* global = Global::Inst())
+            global->OnClickSend();
+    } else if (UIManager* manager = UIManager::Inst()) {
+        manager->UnLoadUI(UITYPE::UIGameMenu);
+    }
+}
+
+bool UIGameMenu::OnEscape()
+{
+    if (!isShow())
+        return false;
+    if (isEnd)
+        return true;
+    UIManager* manager = UIManager::Inst();
+    UIOption* options = manager && manager->isExist<UIOption>() ? manager->GetUI<UIOption>() : nullptr;
+    if (!options || options->openScreen)
+        return false;
+    options->OnClickOption(true);
+    return true;
+}
+
+void UIGameMenu::OnClickRandom()
+{
+    Debug::Log(">> Random <<");
+    if (GameInfo* board = GameInfo::Inst())
+        board->OnRandomSelect();
+    Click();
+}
+
+void UIGameMenu::OnClickSpeedMenu()
+{
+    openSpeedMenu = !openSpeedMenu;
+    if (Tween* bar = objSpeedBar.Get()) {
+        if (openSpeedMenu)
+            bar->PlayForward();
+        else
+            bar->PlayReverse();
+    }
+    Click();
+}
+
+void UIGameMenu::OnClickSpeed(GameObject* label)
+{
+    GameInfo* board = GameInfo::Inst();
+    int factor = 0;
+    const std::string& name = label ? label->name : std::string();
+    auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), factor);
+    if (!board || error != std::errc() || end != name.data() + name.size()) {
+        Debug::LogError("Speed choice " + name + " names no speed");
+        return;
+    }
+    float s = board->SetGameTime(factor);
+    openSpeedMenu = false;
+    if (Tween* bar = objSpeedBar.Get())
+        bar->PlayReverse();
+    SetLabel(labelSpeed, "SPEED\n[000000]X" + FormatN0(static_cast<double>(s)) + "[-]");
+    Click();
+}
+
+void UIGameMenu::OnClickNext()
+{
+    Debug::Log(">> Next <<");
+    Click();
+    MonsterManager* stages = MonsterManager::Inst();
+    if (!stages || !stages->isNext)
+        return;
+    stages->isNext = false;
+    SetLabel(labelEnemyNumber, fmt::format("[FF6F6F]0[-] / {0}", stages->stageNumber));
+    if (Tween* warning = imgNextWarning.Get())
+        warning->gameObject()->SetActive(false);
+}
+
+void UIGameMenu::OnPressAuto()
+{
+    SetLabel(labelMode, "NEXT");
+    if (MonsterManager* stages = MonsterManager::Inst())
+        stages->isAuto = false;
+    isAuto = true;
+    StartRoutine("AutoPlay", AutoPlay());
+}
+
+void UIGameMenu::OnReleaseAuto()
+{
+    autoTime = 0;
+    isAuto = false;
+}
+
+Routine UIGameMenu::AutoPlay()
+{
+    for (;;) {
+        if (!isAuto)
+            co_return;
+        autoTime += Time::deltaTime;
+        if (autoTime >= 0.75f) {
+            SetLabel(labelMode, "AUTO");
+            if (MonsterManager* stages = MonsterManager::Inst()) {
+                SetLabel(labelEnemyNumber, fmt::format("[FF6F6F]{0}[-] / {1}",
+                                                       stages->stageNumber - stages->numberOfMonsters,
+                                                       stages->stageNumber));
+                stages->isAuto = true;
+            }
+            autoTime = 0;
+            if (Tween* warning = imgNextWarning.Get())
+                warning->gameObject()->SetActive(false);
+        }
+        co_await EndOfFrame{};
+    }
+}
+
+void UIGameMenu::OnClickAttackType_1()
+{
+    if (GameInfo* board = GameInfo::Inst())
+        board->attackType = 0;
+}
+
+void UIGameMenu::OnClickAttackType_2()
+{
+    if (GameInfo* board = GameInfo::Inst())
+        board->attackType = 1;
+}
+
+void UIGameMenu::OnClickAttackType_3()
+{
+    if (GameInfo* board = GameInfo::Inst())
+        board->attackType = 2;
+}
+
+void UIGameMenu::OnClickContinue()
+{
+    Click();
+    if (MonsterManager* stages = MonsterManager::Inst())
+        stages->SetContinueGame();
+}
+
+void UIGameMenu::OnClickLobby()
+{
+    Click();
+    if (GameObject* panel = gameEnd.Get())
+        panel->SetActive(false);
+    StartRoutine("CoGameEnd", LobbyReturn::Run());
 }
 
 void UIGameMenu::NextRound(int num) { SetLabel(labelStage, fmt::format("STAGE {0}", num)); }
@@ -87,8 +244,7 @@ void UIGameMenu::SetCoin()
 
 void UIGameMenu::OnClickUpgrade(Label* label, Label* labelCost)
 {
-    if (AudioManager* audio = AudioManager::Inst())
-        audio->SetPlayOneShot("click", 0.25f);
+    Click();
     GameInfo* board = GameInfo::Inst();
     PlayerData* player = PlayerData::Inst();
     if (!label || !board || !player)

@@ -2,6 +2,7 @@
 #include "core/BoxCollider.h"
 #include "core/GameObject.h"
 #include "core/Ref.h"
+#include "core/Routine.h"
 #include "core/Tween.h"
 #include "screens/UIBase.h"
 #include "ui/Label.h"
@@ -39,6 +40,31 @@ public:
     std::array<Ref<Label>, 6> labelUpgrade{};
     std::array<Ref<Label>, 6> labelUpgradeCost{};
 
+    // Slide of the speed menu bar.
+    Ref<Tween> objSpeedBar;
+
+    // The summon button.
+    void OnClickRandom();
+    // Opens or closes the speed menu bar.
+    void OnClickSpeedMenu();
+    // A speed choice; its object is named by its speed factor.
+    void OnClickSpeed(GameObject* label);
+    // Ends the wait before the next stage.
+    void OnClickNext();
+    // The next button pressed and released: held for 0.75 s it switches auto play on.
+    void OnPressAuto();
+    void OnReleaseAuto();
+    // The three attack-type buttons.
+    void OnClickAttackType_1();
+    void OnClickAttackType_2();
+    void OnClickAttackType_3();
+    // End panel: continue once, or back to the lobby.
+    void OnClickContinue();
+    void OnClickLobby();
+
+    void Show(bool bShow) override;
+    bool OnEscape() override;
+
     // Buys one level of the upgrade whose level label is given (its object is named by the class
     // index 0..5).
     void OnClickUpgrade(Label* label, Label* labelCost);
@@ -63,6 +89,15 @@ protected:
 
 private:
     void AskForReview();
+    void Click();
+    Routine AutoPlay();
+
+    // Seconds the next button has been held since the last auto trigger.
+    float autoTime = 0;
+    // The next button is being held.
+    bool isAuto = false;
+    // The speed menu bar is out.
+    bool openSpeedMenu = false;
 };
 
 } // namespace rd

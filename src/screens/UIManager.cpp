@@ -5,7 +5,9 @@
 #include "core/Platform.h"
 #include "core/Resources.h"
 #include "core/TypeName.h"
+#include "core/Input.h"
 #include "screens/UIMessage.h"
+#include "sound_language/AudioManager.h"
 
 #include <algorithm>
 #include <string>
@@ -52,6 +54,20 @@ void UIManager::Awake()
     LoadUI(UITYPE::UILoading, false);
     LoadUI(UITYPE::UIGameStart, true);
     LoadUI(UITYPE::UIOption, true);
+}
+
+void UIManager::Update()
+{
+    if (!Input::BackKeyUp())
+        return;
+    std::erase_if(openedUI, [](const Ref<UIBase>& ui) { return !ui || ui->gameObject()->IsDestroying(); });
+    // A screen's handler may open or close screens, so walk a copy.
+    std::vector<Ref<UIBase>> screens = openedUI;
+    for (auto it = screens.rbegin(); it != screens.rend(); ++it)
+        if (UIBase* ui = it->Get(); ui && ui->OnEscape())
+            break;
+    if (AudioManager* audio = AudioManager::Inst())
+        audio->SetPlayOneShot("click", 0.25f);
 }
 
 void UIManager::LoadUI(UITYPE uiType, bool isShow)

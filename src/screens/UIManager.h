@@ -60,6 +60,8 @@ public:
 
 protected:
     void Awake() override;
+    // The back key: offered to the open screens, newest first.
+    void Update() override;
 
 private:
     void InitUI(GameObject* go);

@@ -1,5 +1,6 @@
 #include "screens/UIMessage.h"
 
+#include "core/SettingsStore.h"
 #include "screens/UIManager.h"
 #include "sound_language/AudioManager.h"
 
@@ -23,8 +24,9 @@ void UIMessage::Open(const std::string& message, Callback callback)
         t->PlayForward();
     }
     btnChoice = eMessageType::none;
-    if (Label* label = labelText.Get())
-        label->SetText(message);
+    // The caller chose the text for the language; the box only takes that language's font.
+    if (LocalizationManager* switcher = localization.Get())
+        switcher->GetLanguageString(SettingsStore::GetInt("Language"), message);
     StartRoutine("OpenMessageBox", OpenMessageBox(std::move(callback)));
 }
 

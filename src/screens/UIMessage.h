@@ -3,6 +3,8 @@
 #include "core/Routine.h"
 #include "core/TweenScale.h"
 #include "screens/UIBase.h"
+#include "sound_language/LocalizationManager.h"
+#include "ui/Button.h"
 #include "ui/Label.h"
 
 #include <cstdint>
@@ -17,8 +19,13 @@ public:
     enum class eMessageType : std::int32_t { none = 0, yes = 1, no = 2 };
     using Callback = std::function<void(eMessageType)>;
 
+    // The two answers.
+    Ref<Button> btnYes;
+    Ref<Button> btnNo;
     // Shows the question.
     Ref<Label> labelText;
+    // The language switcher on the question label.
+    Ref<LocalizationManager> localization;
     // The box's opening animation.
     Ref<TweenScale> tween;
     // The answer to the current question.

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Graphic.h"
+#include "core/Vector2.h"
 
 #include <string>
 
@@ -10,6 +11,8 @@ class Sprite : public Graphic {
 public:
     // Name of the shape the content draws for it.
     std::string spriteName;
+    // The box it fills, centred on its object: virtual pixels on screens, world units in the scene.
+    Vector2 size{1, 1};
 };
 
 } // namespace rd

@@ -3,6 +3,9 @@
 #include "core/Input.h"
 #include "support/EngineFixture.h"
 
+#include <functional>
+#include <string>
+
 namespace rd {
 namespace {
 
@@ -51,6 +54,34 @@ TEST_F(InputTest, ScriptedPointerAndBackKeyReachUpdateFrameByFrame)
                                                      "back-up 35,45", "down up 1,2"}));
 }
 
+TEST_F(InputTest, EditingKeysAndTypedTextLastOneFrame)
+{
+    bool seen[2][2] = {};
+    std::string typed[2];
+    struct Probe : Component {
+        std::function<void()> onUpdate;
+        void Update() override { onUpdate(); }
+    };
+    auto* probe = GameObject::Create("probe")->AddComponent<Probe>();
+    int frame = 0;
+    probe->onUpdate = [&] {
+        seen[frame][0] = Input::BackspaceDown();
+        seen[frame][1] = Input::SubmitDown();
+        typed[frame] = Input::typedText();
+        ++frame;
+    };
+    platform.TypeText("한글");
+    platform.PressBackspace();
+    platform.PressSubmit();
+    Frames(2);
+    EXPECT_TRUE(seen[0][0]);
+    EXPECT_TRUE(seen[0][1]);
+    EXPECT_EQ(typed[0], "한글");
+    EXPECT_FALSE(seen[1][0]);
+    EXPECT_FALSE(seen[1][1]);
+    EXPECT_EQ(typed[1], "");
+}
+
 TEST_F(InputTest, HeadlessBackendRecordsItsServices)
 {
     platform.OpenURL("https://example.invalid/store");
@@ -63,6 +94,10 @@ TEST_F(InputTest, HeadlessBackendRecordsItsServices)
     EXPECT_FLOAT_EQ(platform.playedSounds[0].volume, 0.25f);
     EXPECT_EQ(platform.TakeTypedText(), "GUEST");
     EXPECT_EQ(platform.TakeTypedText(), "");
+    platform.composition = "하";
+    EXPECT_EQ(static_cast<Platform&>(platform).CompositionText(), "하");
+    static_cast<Platform&>(platform).SetTextInput(true);
+    EXPECT_TRUE(platform.textInput);
     EXPECT_TRUE(std::filesystem::is_directory(platform.DataFolder()));
     platform.deviceId = "device-7";
     EXPECT_EQ(platform.DeviceUniqueIdentifier(), "device-7");

@@ -60,5 +60,7 @@ void HeadlessPlatform::MovePointer(Vector2 p) { queued.push_back({PointerEvent::
 void HeadlessPlatform::ReleasePointer(Vector2 p) { queued.push_back({PointerEvent::Kind::PointerUp, p}); }
 void HeadlessPlatform::PressBack() { queued.push_back({PointerEvent::Kind::BackDown, {}}); }
 void HeadlessPlatform::ReleaseBack() { queued.push_back({PointerEvent::Kind::BackUp, {}}); }
+void HeadlessPlatform::PressBackspace() { queued.push_back({PointerEvent::Kind::BackspaceDown, {}}); }
+void HeadlessPlatform::PressSubmit() { queued.push_back({PointerEvent::Kind::SubmitDown, {}}); }
 
 } // namespace rd

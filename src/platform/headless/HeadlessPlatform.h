@@ -29,6 +29,8 @@ public:
     Vector2 ScreenSize() const override { return screenSize; }
     void PollInput(std::vector<PointerEvent>& events) override;
     std::string TakeTypedText() override;
+    std::string CompositionText() const override { return composition; }
+    void SetTextInput(bool on) override { textInput = on; }
     void PlaySound(const std::filesystem::path& file, float volume) override;
     std::filesystem::path DataFolder() const override { return dataFolder; }
     std::string DeviceUniqueIdentifier() const override { return deviceId; }
@@ -42,6 +44,8 @@ public:
     void PressBack();
     void ReleaseBack();
     void TypeText(const std::string& utf8) { typed += utf8; }
+    void PressBackspace();
+    void PressSubmit();
 
     float frameTime = 1.0f / 60.0f;
     Vector2 screenSize{720, 1280};
@@ -49,6 +53,10 @@ public:
     std::vector<PlayedSound> playedSounds;
     std::vector<std::string> openedUrls;
     int quitRequests = 0;
+    // What the input method is composing now (set by tests, e.g. "하" before "한" is committed).
+    std::string composition;
+    // The last text-input request (true while a text field wants the keyboard).
+    bool textInput = false;
 
 private:
     std::filesystem::path dataFolder;

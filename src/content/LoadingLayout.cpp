@@ -1,0 +1,50 @@
+#include "content/LoadingLayout.h"
+
+#include "content/HelpTexts.h"
+#include "content/Palette.h"
+#include "content/Widgets.h"
+#include "ui/Sprite.h"
+#include "core/GameObject.h"
+#include "core/Resources.h"
+#include "screens/UILoading.h"
+#include "ui/Label.h"
+#include "ui/UITexture.h"
+
+#include <string>
+
+namespace rd {
+
+namespace {
+GameObject* Build(GameObject* parent)
+{
+    GameObject* root = GameObject::Create("UILoading", parent);
+    root->SetActive(false);
+    Widgets::AddPanel(root, "background", {}, 760, 1600, Palette::backdrop);
+    auto* screen = root->AddComponent<UILoading>();
+    screen->labelLoading = Widgets::AddLabel(root, "labelLoading", {0, -420, 0}, "0%", 36);
+
+    Widgets::AddPanel(root, "barFrame", {0, -490, 0}, 520, 36, Palette::slot, "roundPanel");
+    GameObject* barObject = GameObject::Create("imgStar", root);
+    barObject->localPosition = {0, -490, 0};
+    auto* bar = barObject->AddComponent<UITexture>();
+    bar->textureName = "progressBar";
+    bar->color = Palette::accent;
+    bar->fillAmount = 0;
+    screen->imgStar = bar;
+
+    for (std::size_t i = 0; i < HelpTexts::cards.size(); ++i) {
+        GameObject* card = Widgets::AddPanel(root, "help" + std::to_string(i), {0, 60, 0}, 620, 420, Palette::panel,
+                                             "roundPanel")
+                               ->gameObject();
+        Widgets::AddLocalized(card, "text", {}, HelpTexts::cards[i].korean, HelpTexts::cards[i].english, 30);
+        card->SetActive(false);
+        screen->objHelp.emplace_back(card);
+    }
+    root->SetActive(true);
+    return root;
+}
+} // namespace
+
+void LoadingLayout::Register() { Resources::RegisterTemplate(path, [](GameObject* parent) { return Build(parent); }); }
+
+} // namespace rd

@@ -1,0 +1,52 @@
+#pragma once
+#include "core/Color.h"
+#include "core/Ref.h"
+#include "core/Vector3.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace rd {
+
+class Button;
+class GameObject;
+class Label;
+class LocalizationManager;
+class Sprite;
+
+// Small builders the layouts share: labels, localised labels, panels and buttons, positioned in
+// virtual pixels of the screen camera.
+class Widgets {
+public:
+    // A handler that calls a method of a component while it lives (a Ref, never a raw pointer).
+    template <class T>
+    static std::function<void()> Call(T* target, void (T::*method)())
+    {
+        return [ref = Ref<T>(target), method] {
+            if (T* t = ref.Get())
+                (t->*method)();
+        };
+    }
+
+    // A label with a text.
+    static Label* AddLabel(GameObject* parent, std::string name, Vector3 at, std::string_view text = {},
+                           int fontSize = 30);
+    // A label whose text and font follow the language: Korean and English texts.
+    static LocalizationManager* AddLocalized(GameObject* parent, std::string name, Vector3 at, std::string_view korean,
+                                             std::string_view english, int fontSize = 30);
+    // A filled panel of a size.
+    static Sprite* AddPanel(GameObject* parent, std::string name, Vector3 at, float width, float height, Color color,
+                            std::string_view shape = "panel");
+    // A modal panel: a full-screen cover that keeps presses from reaching what lies behind it (its
+    // touch area sits at coverDepth), then the panel's frame; contents go under the returned object.
+    static GameObject* AddModal(GameObject* parent, std::string name, float width, float height, int coverDepth = 1);
+    // A localised caption on a button.
+    static LocalizationManager* Caption(Button* button, std::string_view korean, std::string_view english,
+                                        int fontSize = 34);
+    // A button with its touch area, its face and a caption; the handler runs on a click.
+    static Button* AddButton(GameObject* parent, std::string name, Vector3 at, float width, float height,
+                             std::function<void()> onClick, std::string_view caption = {}, Color face = Color::White());
+};
+
+} // namespace rd
