@@ -1,0 +1,198 @@
+#include "battle/MonsterManager.h"
+#include "board/GameInfo.h"
+#include "core/SettingsStore.h"
+#include "data/PlayerData.h"
+#include "screens/UIGameMenu.h"
+#include "screens/UIGameStart.h"
+#include "screens/UIMessage.h"
+#include "screens/UIOption.h"
+#include "support/FlowFixture.h"
+
+namespace rd {
+namespace {
+
+class BattleScreenTest : public FlowFixture {
+protected:
+    void SetUp() override
+    {
+        FlowFixture::SetUp();
+        SettingsStore::SetInt("Language", 1);
+        SettingsStore::SetString("NickName", "Tester");
+    }
+    // From the start scene into a battle at stage 1, through the screens.
+    void IntoBattle()
+    {
+        Launch();
+        for (int i = 0; i < 600 && !(screens() && screens()->GetUI<UIGameStart>()); ++i)
+            Frames(1);
+        Frames(1);
+        Tap("btnStart");
+        for (int i = 0; i < 600 && screens()->GetUI<UIGameStart>()->isShow(); ++i)
+            Frames(1);
+        ASSERT_TRUE(screens()->isExist<UIGameMenu>());
+    }
+    UIGameMenu* menu() { return screens()->GetUI<UIGameMenu>(); }
+    void Back()
+    {
+        platform.PressBack();
+        Frames(1);
+        platform.ReleaseBack();
+        Frames(1);
+    }
+    // Ends the run the way a monster at the end of the path does.
+    void LoseRun()
+    {
+        MonsterManager::Inst()->score = 120;
+        menu()->ShowGameEnd();
+        Frames(1);
+    }
+};
+
+TEST_F(BattleScreenTest, NextStartsTheStageAndHoldingItSwitchesAutoOn)
+{
+    IntoBattle();
+    MonsterManager* stages = MonsterManager::Inst();
+    EXPECT_EQ(menu()->labelEnemyNumber->text(), "[a0fa00]READY[-]");
+    Tap("btnNext");
+    EXPECT_FALSE(stages->isNext);
+    EXPECT_FALSE(stages->isAuto);
+    EXPECT_EQ(menu()->labelEnemyNumber->text(), "[FF6F6F]0[-] / 1");
+    EXPECT_FALSE(menu()->imgNextWarning->gameObject()->activeSelf());
+
+    // Held for two seconds: the switch triggers after 0.75 s and again after 1.5 s.
+    Button* next = FindButton("btnNext");
+    Vector2 at = ScreenPointOf(next->gameObject());
+    platform.PressPointer(at);
+    Frames(1);
+    EXPECT_EQ(menu()->labelMode->text(), "NEXT");
+    Seconds(0.8f);
+    EXPECT_TRUE(stages->isAuto);
+    EXPECT_EQ(menu()->labelMode->text(), "AUTO");
+    Seconds(1.2f);
+    platform.ReleasePointer(at);
+    Frames(1);
+    EXPECT_TRUE(stages->isAuto) << "auto stays on after the release";
+    // A short tap switches it off again.
+    Tap(next);
+    EXPECT_FALSE(stages->isAuto);
+}
+
+TEST_F(BattleScreenTest, UpgradesSpeedAndSummonThroughTheButtons)
+{
+    IntoBattle();
+    PlayerData* player = PlayerData::Inst();
+    GameInfo* board = GameInfo::Inst();
+    player->totalCoin = 500;
+    menu()->SetCoin();
+    EXPECT_FALSE(menu()->objBtnBlock[2]->activeSelf());
+    Tap("btnUpgrade2");
+    EXPECT_EQ(board->upgrade[2], 2);
+    EXPECT_EQ(player->totalCoin, 400);
+    EXPECT_EQ(menu()->labelUpgrade[2]->text(), "X2");
+    EXPECT_EQ(menu()->labelUpgradeCost[2]->text(), "400");
+    Tap("btnUpgrade2");
+    EXPECT_EQ(player->totalCoin, 0);
+    EXPECT_TRUE(menu()->objBtnBlock[0]->activeSelf()) << "100 is now more than the coins";
+    Tap("btnUpgrade2");
+    EXPECT_EQ(board->upgrade[2], 3) << "no coins, no upgrade";
+
+    Tap("btnSpeed");
+    Seconds(0.3f);
+    Tap("3");
+    EXPECT_FLOAT_EQ(board->gameTime, 3);
+    EXPECT_EQ(menu()->labelSpeed->text(), "SPEED\n[000000]X3[-]");
+
+    player->totalCoin = 10;
+    int before = board->randomCount;
+    Tap("btnRandom");
+    EXPECT_EQ(board->randomCount, before + 1);
+    EXPECT_EQ(menu()->labelBuy->text(), "20");
+    EXPECT_EQ(menu()->labelCoin->text(), "COIN : 0");
+
+    Tap("btnAttackType3");
+    EXPECT_EQ(board->attackType, 2);
+}
+
+TEST_F(BattleScreenTest, RunEndsAskForAReviewEveryThirdTimeUntilAgreed)
+{
+    IntoBattle();
+    // First end: the question; no stores 1.
+    LoseRun();
+    UIMessage* box = UIMessage::Inst();
+    ASSERT_TRUE(box->isShow());
+    EXPECT_EQ(box->labelText->text(), "Please write a review\n[ffcc00]★ ★ ★ ★ ★[-]");
+    Tap(box->btnNo.Get());
+    Frames(1);
+    EXPECT_EQ(SettingsStore::GetInt("Review"), 1);
+    EXPECT_EQ(PlayerData::Inst()->bestScore, 120);
+    EXPECT_EQ(SettingsStore::GetInt("BestScore"), 120) << "a new best is kept at once";
+
+    const std::vector<std::pair<int, bool>> ends{{2, false}, {3, false}, {4, true}};
+    for (auto [stored, asked] : ends) {
+        menu()->isEnd = false;
+        LoseRun();
+        EXPECT_EQ(SettingsStore::GetInt("Review"), stored);
+        EXPECT_EQ(box->isShow(), asked) << stored;
+    }
+    Tap(box->btnYes.Get());
+    Frames(1);
+    EXPECT_EQ(SettingsStore::GetInt("Review"), 101);
+    ASSERT_FALSE(platform.openedUrls.empty());
+    menu()->isEnd = false;
+    LoseRun();
+    EXPECT_EQ(SettingsStore::GetInt("Review"), 102);
+    EXPECT_FALSE(box->isShow());
+}
+
+TEST_F(BattleScreenTest, BackKeyInBattleOpensTheOptionsWithTheWayHomeAndLeavingDeletesTheRun)
+{
+    IntoBattle();
+    SettingsStore::SetInt("Review", 101);
+    UIOption* options = screens()->GetUI<UIOption>();
+    Back();
+    EXPECT_TRUE(options->openScreen);
+    EXPECT_TRUE(options->objHome->activeSelf());
+    Back();
+    EXPECT_FALSE(options->openScreen);
+    EXPECT_FALSE(options->objHome->activeSelf());
+
+    // The end panel swallows the back key.
+    LoseRun();
+    Back();
+    EXPECT_FALSE(options->openScreen);
+    menu()->isEnd = false;
+    menu()->gameEnd->SetActive(false);
+
+    SettingsStore::SetString("SaveFile", "{}");
+    Back();
+    Seconds(0.3f);
+    Tap("btnYes");
+    EXPECT_FALSE(SettingsStore::HasKey("SaveFile"));
+    Seconds(3);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), StartScene::lobby);
+    EXPECT_TRUE(screens()->GetUI<UIGameStart>()->isShow());
+    EXPECT_FALSE(screens()->isExist<UIGameMenu>());
+}
+
+TEST_F(BattleScreenTest, ContinueOnceThenBackToTheLobbyFromTheEndPanel)
+{
+    IntoBattle();
+    SettingsStore::SetInt("Review", 101);
+    LoseRun();
+    Tap("btnContinue");
+    EXPECT_FALSE(menu()->isEnd);
+    EXPECT_FALSE(menu()->boxContinue->enabled());
+    EXPECT_TRUE(MonsterManager::Inst()->dontSave);
+
+    LoseRun();
+    Tap("btnContinue");
+    EXPECT_TRUE(menu()->isEnd) << "the continue works once per run";
+    Tap("btnLobby");
+    Seconds(3);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), StartScene::lobby);
+    EXPECT_FALSE(screens()->isExist<UIGameMenu>());
+    EXPECT_EQ(screens()->GetUI<UIGameStart>()->labelBestScore->text(), "Best Score : 120");
+}
+
+} // namespace
+} // namespace rd
