@@ -1,18 +1,17 @@
 #include "app/HeadlessRunner.h"
 
+#include "app/MenuPilot.h"
 #include "app/SimplePlayer.h"
 #include "battle/MonsterManager.h"
 #include "board/GameInfo.h"
 #include "content/GameContent.h"
-#include "content/Managers.h"
-#include "content/PlayScene.h"
+#include "content/StartScene.h"
 #include "core/Engine.h"
 #include "core/GameObject.h"
 #include "core/Random.h"
 #include "core/SceneManager.h"
 #include "core/Time.h"
 #include "data/PlayerData.h"
-#include "data/SaveGame.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "screens/UIGameMenu.h"
 #include "screens/UIManager.h"
@@ -39,29 +38,19 @@ HeadlessRunner::Result HeadlessRunner::Run(const Options& options)
     Engine engine(*platform);
     Random::InitState(options.seed);
     GameContent::Register();
-    Managers::Create();
-
-    // Until the lobby exists the runner starts the battle itself, as the lobby would: a stored
-    // run is continued, anything else starts a new one.
-    PlayerData* player = PlayerData::Inst();
-    if (!SaveGame::Continue(*player)) {
-        player->stageNumber = 1;
-        player->startScore = 0;
-        player->startCoin = 0;
-    }
-    UIManager::Inst()->LoadUI(UITYPE::UIGameMenu, true);
-    SceneManager::LoadScene(PlayScene::name);
-    engine.Frame();
-    GameInfo::Inst()->SetGameTime(options.speed);
-    GameObject* bot = GameObject::Create("SimplePlayer");
-    bot->AddComponent<SimplePlayer>();
+    // A launch starts at the start scene; the players get in through the screens.
+    SceneManager::LoadScene(StartScene::name);
+    GameObject* players = GameObject::Create("Players");
+    Object::DontDestroyOnLoad(players);
+    players->AddComponent<MenuPilot>()->platform = platform.get();
+    players->AddComponent<SimplePlayer>()->speed = options.speed;
 
     Result result;
-    result.frames = 1;
-    UIGameMenu* menu = UIManager::Inst()->GetUI<UIGameMenu>();
     for (;;) {
-        MonsterManager* stages = MonsterManager::Inst();
-        if (options.untilStage > 0 && stages->stageNumber >= options.untilStage)
+        // Quiet look-ups: before the first battle there is no stage loop.
+        MonsterManager* stages = Engine::FindObjectOfType<MonsterManager>();
+        UIGameMenu* menu = Engine::FindObjectOfType<UIGameMenu>();
+        if (stages && options.untilStage > 0 && stages->stageNumber >= options.untilStage)
             break;
         if (menu && menu->isEnd) {
             result.ended = true;
@@ -71,15 +60,18 @@ HeadlessRunner::Result HeadlessRunner::Run(const Options& options)
             break;
         engine.Frame();
         ++result.frames;
-        result.gameSeconds += static_cast<double>(Time::deltaTime) * GameInfo::Inst()->gameTime;
+        if (GameInfo* board = Engine::FindObjectOfType<GameInfo>())
+            result.gameSeconds += static_cast<double>(Time::deltaTime) * board->gameTime;
     }
 
-    MonsterManager* stages = MonsterManager::Inst();
-    GameInfo* board = GameInfo::Inst();
-    result.stage = stages->stageNumber;
-    result.score = stages->score;
-    result.coins = player->totalCoin;
-    result.units = GameInfo::arrSlot * GameInfo::arrSlot - static_cast<int>(board->posList.size());
+    if (MonsterManager* stages = Engine::FindObjectOfType<MonsterManager>()) {
+        result.stage = stages->stageNumber;
+        result.score = stages->score;
+    }
+    if (PlayerData* player = Engine::FindObjectOfType<PlayerData>())
+        result.coins = player->totalCoin;
+    if (GameInfo* board = Engine::FindObjectOfType<GameInfo>())
+        result.units = GameInfo::arrSlot * GameInfo::arrSlot - static_cast<int>(board->posList.size());
     result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return result;
 }

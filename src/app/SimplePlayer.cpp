@@ -2,6 +2,7 @@
 
 #include "battle/MonsterManager.h"
 #include "board/GameInfo.h"
+#include "core/Engine.h"
 #include "data/PlayerData.h"
 #include "screens/UIGameMenu.h"
 #include "screens/UIManager.h"
@@ -13,9 +14,16 @@ namespace rd {
 
 void SimplePlayer::Update()
 {
-    MonsterManager* stages = MonsterManager::Inst();
+    // Quiet look-up: between battles there is no stage loop.
+    MonsterManager* stages = Engine::FindObjectOfType<MonsterManager>();
     if (!stages)
         return;
+    if (battle.Get() != stages) {
+        battle = stages;
+        lastStage = 0;
+        if (GameInfo* board = GameInfo::Inst())
+            board->SetGameTime(speed);
+    }
     // Auto play goes off after some stage ends; a player would switch it on again.
     stages->isAuto = true;
     if (stages->stageNumber != lastStage) {

@@ -8,6 +8,7 @@
 #include "screens/UIManager.h"
 #include "support/EngineFixture.h"
 #include "ui/Button.h"
+#include "ui/ButtonFinder.h"
 #include "ui/UIEventSystem.h"
 
 #include <string_view>
@@ -29,15 +30,7 @@ protected:
         Frames(1);
     }
 
-    // The active button of that name under any screen space, or null.
-    Button* FindButton(std::string_view name)
-    {
-        for (GameObject* o : engine->objects())
-            if (o && o->activeInHierarchy() && o->name == name)
-                if (Button* b = o->GetComponent<Button>())
-                    return b;
-        return nullptr;
-    }
+    Button* FindButton(std::string_view name) { return ButtonFinder::Find(name); }
 
     // Taps a button where it appears on the screen: press in one frame, release in the next.
     void Tap(Button* button)
@@ -51,14 +44,7 @@ protected:
     }
     void Tap(std::string_view name) { Tap(FindButton(name)); }
 
-    Vector2 ScreenPointOf(GameObject* o)
-    {
-        // The screen space the object belongs to is the one whose event system is above it.
-        for (GameObject* p = o; p; p = p->parent())
-            if (auto* events = p->GetComponent<UIEventSystem>())
-                return events->uiCamera->WorldToScreenPoint(o->position());
-        return {};
-    }
+    Vector2 ScreenPointOf(GameObject* o) { return ButtonFinder::ScreenPointOf(*o); }
 
     void Seconds(float s) { Frames(static_cast<int>(s / platform.frameTime + 0.5f)); }
 
