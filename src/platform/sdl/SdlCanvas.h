@@ -1,0 +1,137 @@
+#pragma once
+#include "core/Canvas.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <list>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// SDL's own types, named here so that including this header does not pull in SDL.
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Vertex;
+typedef struct _TTF_Font TTF_Font;
+
+namespace rd {
+
+// The canvas on an SDL_Renderer: shapes as triangle geometry, text through SDL_ttf. Lines of
+// stroked shapes lie inside the shape, so a stroke and a fill of the same size share their edge.
+class SdlCanvas : public Canvas {
+public:
+    // Font weight of text runs.
+    enum class Weight { Regular, Bold };
+
+    // Where the fonts come from and how much rendered text is kept.
+    struct Options {
+        // Font file; empty: NanumGothic from the system.
+        std::filesystem::path font;
+        // Bold font file; empty: NanumGothicBold beside the regular font when present.
+        std::filesystem::path boldFont;
+        // Rendered text runs kept; the least recently drawn goes first.
+        std::size_t textCacheCapacity = 512;
+        // Font sizes kept open per weight; the least recently used closes first.
+        std::size_t fontCacheCapacity = 24;
+    };
+
+    // Draws with the renderer, which must outlive the canvas.
+    SdlCanvas(SDL_Renderer* renderer, const Options& options);
+    ~SdlCanvas() override;
+    SdlCanvas(const SdlCanvas&) = delete;
+    SdlCanvas& operator=(const SdlCanvas&) = delete;
+
+    void Clear(Color color) override;
+    void FillRect(Rect rect, Color color, float radius = 0) override;
+    void StrokeRect(Rect rect, Color color, float width, float radius = 0) override;
+    void FillCircle(float cx, float cy, float r, Color color) override;
+    void StrokeCircle(float cx, float cy, float r, Color color, float width) override;
+    void DrawText(std::string_view utf8, float x, float y, float size, Color color) override;
+    void MeasureText(std::string_view utf8, float size, float& w, float& h) override;
+    void PushClip(Rect rect) override;
+    void PopClip() override;
+
+    // Font weight of the text drawn and measured from now on.
+    void SetWeight(Weight weight) { textWeight = weight; }
+    // Forgets clips left pushed by the previous frame (logged), so one slip does not last.
+    void BeginFrame();
+
+    // Whether a font file could be loaded.
+    bool HasFont() const { return !regular.data.empty(); }
+    // The regular font file in use (empty when none was found).
+    const std::filesystem::path& FontPath() const { return regular.path; }
+    // The rendered texture of a run (rendered now when not cached), or null for empty text or no font.
+    SDL_Texture* TextTexture(std::string_view utf8, float size);
+    // Whether a run is in the text cache, without rendering or touching it.
+    bool IsCached(std::string_view utf8, float size) const;
+    // Forgets every rendered run; needed when the render device was reset and took the textures.
+    void DropTextCache();
+    // Number of runs in the text cache.
+    std::size_t CachedRunCount() const { return runs.size(); }
+
+private:
+    struct Face {
+        std::filesystem::path path;
+        std::vector<unsigned char> data;
+    };
+    struct OpenFont {
+        int size;
+        TTF_Font* font;
+    };
+    struct RunKey {
+        std::string_view text;
+        int size;
+        Weight weight;
+        bool operator==(const RunKey&) const = default;
+    };
+    struct RunKeyHash {
+        std::size_t operator()(const RunKey& key) const;
+    };
+    struct Run {
+        std::string text;
+        int size;
+        Weight weight;
+        SDL_Texture* texture;
+        int w, h;
+    };
+
+    struct Point {
+        float x, y;
+    };
+
+    TTF_Font* Font(int size, Weight weight);
+    Run* FindRun(std::string_view utf8, int size, Weight weight);
+    void WarnMissingGlyphs(TTF_Font* font, std::string_view utf8);
+    void AppendRoundedOutline(Rect rect, float radius, int segments);
+    void AppendCircleOutline(float cx, float cy, float r, int segments);
+    void FillOutline(Point centre, Color color);
+    void StrokeOutlines(std::size_t outerCount, Color color);
+    void Submit();
+    bool ClipEmpty() const { return !clips.empty() && !(clips.back().w > 0 && clips.back().h > 0); }
+    void ApplyClip();
+    static int PixelSize(float size);
+
+    SDL_Renderer* renderer;
+    Options options;
+    Face regular;
+    Face bold;
+    Weight textWeight = Weight::Regular;
+    bool ttfReady = false;
+    bool boldTried = false;
+    bool fontMissingLogged = false;
+    bool geometryErrorLogged = false;
+    // Most recently used first, per weight.
+    std::list<OpenFont> fonts[2];
+    // Most recently drawn first; the index points into the list, whose nodes never move.
+    std::list<Run> runs;
+    std::unordered_map<RunKey, std::list<Run>::iterator, RunKeyHash> runIndex;
+    std::string cString;
+    std::vector<Point> outline;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    std::vector<Rect> clips;
+};
+
+} // namespace rd
