@@ -35,6 +35,7 @@ HeadlessRunner::Result HeadlessRunner::Run(const Options& options)
     std::unique_ptr<HeadlessPlatform> platform = options.dataDir ? std::make_unique<HeadlessPlatform>(*options.dataDir)
                                                                  : std::make_unique<HeadlessPlatform>();
     platform->frameTime = options.dt;
+    platform->recordSounds = false;
     Engine engine(*platform);
     Random::InitState(options.seed);
     GameContent::Register();

@@ -7,6 +7,7 @@
 #include "core/GameObject.h"
 #include "core/Layers.h"
 #include "core/Resources.h"
+#include "core/TweenScale.h"
 #include "ui/Sprite.h"
 
 #include <string>
@@ -46,6 +47,21 @@ GameObject* BuildUnit(GameObject* parent, int level)
         auto* sprite = circle->AddComponent<Sprite>();
         sprite->spriteName = "circle";
         unit->unitBox_Circle.emplace_back(sprite);
+    }
+
+    // The muzzles: shots leave from each in turn, and its pulse shows the shot. Higher levels
+    // carry more of them along the square's far edge.
+    int muzzles = 1 + (level - 1) / 2;
+    for (int i = 0; i < muzzles; ++i) {
+        GameObject* muzzle = GameObject::Create("muzzle" + std::to_string(i), body);
+        float across = muzzles == 1 ? 0.0f : -0.25f + 0.5f * static_cast<float>(i) / static_cast<float>(muzzles - 1);
+        muzzle->localPosition = {across, 0.1f, 0.3f};
+        muzzle->AddComponent<Sprite>()->spriteName = "muzzle";
+        auto* pulse = muzzle->AddComponent<TweenScale>();
+        pulse->from = Vector3::One() * 1.5f;
+        pulse->to = Vector3::One();
+        pulse->duration = 0.15f;
+        pulse->SetEnabled(false);
     }
 
     auto* move = root->AddComponent<UnitMove>();

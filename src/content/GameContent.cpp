@@ -1,9 +1,16 @@
 #include "content/GameContent.h"
 
 #include "content/BoardTemplates.h"
+#include "content/BulletTemplates.h"
+#include "content/EffectTemplates.h"
 #include "content/GameMenuLayout.h"
+#include "content/LoadingLayout.h"
+#include "content/LobbyLayout.h"
+#include "content/OptionLayout.h"
 #include "content/MonsterTemplates.h"
 #include "content/PlayScene.h"
+#include "content/SkillTemplates.h"
+#include "content/StartScene.h"
 #include "core/Resources.h"
 
 namespace rd {
@@ -13,8 +20,15 @@ void GameContent::Register()
     Resources::SetRoots({RD_RESOURCE_DIR, RD_GENERATED_RESOURCE_DIR});
     BoardTemplates::Register();
     MonsterTemplates::Register();
+    BulletTemplates::Register();
+    EffectTemplates::Register();
+    SkillTemplates::Register();
     GameMenuLayout::Register();
+    LoadingLayout::Register();
+    LobbyLayout::Register();
+    OptionLayout::Register();
     PlayScene::Register();
+    StartScene::Register();
 }
 
 } // namespace rd

@@ -2,12 +2,14 @@
 
 #include "battle/MonsterManager.h"
 #include "board/GameInfo.h"
+#include "board/UnitController.h"
 #include "content/BoardTemplates.h"
 #include "content/MonsterTemplates.h"
 #include "content/Palette.h"
 #include "core/Camera.h"
 #include "core/GameObject.h"
 #include "core/SceneManager.h"
+#include "ui/Sprite.h"
 
 namespace rd {
 
@@ -60,9 +62,17 @@ void PlayScene::Build()
     stages->enemyItem = MonsterTemplates::enemy;
     stages->bossItem = MonsterTemplates::boss;
 
+    GameObject* inputObject = GameObject::Create("UnitController");
+    inputObject->SetActive(false);
+    auto* input = inputObject->AddComponent<UnitController>();
+    GameObject* cover = GameObject::Create("coverChoice", inputObject);
+    cover->AddComponent<Sprite>()->spriteName = "coverChoice";
+    input->coverChoice = cover;
+
     // The board must be built before the stage loop's first step summons onto it.
     boardObject->SetActive(true);
     stageObject->SetActive(true);
+    inputObject->SetActive(true);
 }
 
 } // namespace rd

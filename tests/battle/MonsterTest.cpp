@@ -56,7 +56,9 @@ TEST_F(MonsterTest, StoryBossNeitherMovesNorCounts)
 TEST_F(MonsterTest, PoisonTicksOnceASecondAndOnlyOncePerLife)
 {
     platform.frameTime = 0.1f;
-    Monster* m = FirstMonster();
+    StartBattle(5);
+    HoldFire();
+    Monster* m = NextAndFirstMonster();
     m->hp = 100;
     m->Poison(3);
     EXPECT_FLOAT_EQ(m->hp, 97);

@@ -188,6 +188,7 @@ TEST_F(StageLoopTest, ReversedMonstersStartAtTheEndPoint)
 TEST_F(StageLoopTest, AMonsterAtTheEndOfThePathEndsTheRunAndContinueRestartsTheStage)
 {
     StartBattle(12, 300, 50);
+    HoldFire();
     SettingsStore::SetString("SaveFile", "{}");
     PressNext();
     ASSERT_TRUE(RunUntil([&] { return menu().isEnd; }, 60 * 120));

@@ -40,9 +40,11 @@ TEST_F(BattleFlowTest, ClearsTwelveStagesThenLosesTheRun)
     PressNext();
     ASSERT_TRUE(RunUntil([&] { return menu().isEnd; }, 60 * 120));
     EXPECT_FALSE(SettingsStore::HasKey("SaveFile"));
-    EXPECT_EQ(player().bestScore, expectedScore);
+    // The free unit fights: it may kill some of stage 13 before one of them gets through.
+    EXPECT_GE(stages().score, expectedScore);
+    EXPECT_EQ(player().bestScore, stages().score);
     EXPECT_EQ(player().bestStage, 13);
-    EXPECT_EQ(SettingsStore::GetInt("BestScore"), expectedScore);
+    EXPECT_EQ(SettingsStore::GetInt("BestScore"), stages().score);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "core/SceneManager.h"
 #include "data/PlayerData.h"
 #include "screens/UIGameMenu.h"
+#include "screens/UIGameStart.h"
 #include "screens/UIManager.h"
 #include "support/EngineFixture.h"
 
@@ -34,6 +35,9 @@ protected:
         player->startScore = score;
         player->startCoin = coins;
         UIManager::Inst()->LoadUI(UITYPE::UIGameMenu, true);
+        // The lobby hides behind a battle, so that its panels take no touches.
+        if (UIManager::Inst()->isExist<UIGameStart>())
+            UIManager::Inst()->GetUI<UIGameStart>()->Show(false);
         SceneManager::LoadScene(PlayScene::name);
         Frames(1);
     }
@@ -64,6 +68,17 @@ protected:
             engine->Frame();
         }
         return condition();
+    }
+
+    // Puts every unit on the board out of the fight (deactivated), for tests of the stage loop and
+    // monsters that count hit points and kills exactly.
+    void HoldFire()
+    {
+        for (const auto& column : board().unitPos)
+            for (ClassPos* slot : column)
+                if (slot && slot->isUse)
+                    if (GameObject* unit = slot->unit.Get())
+                        unit->SetActive(false);
     }
 
     // Presses NEXT the way the battle screen does.

@@ -52,7 +52,9 @@ std::string HeadlessPlatform::TakeTypedText()
 
 void HeadlessPlatform::PlaySound(const std::filesystem::path& file, float volume)
 {
-    playedSounds.push_back({file, volume});
+    ++soundCount;
+    if (recordSounds)
+        playedSounds.push_back({file, volume});
 }
 
 void HeadlessPlatform::PressPointer(Vector2 p) { queued.push_back({PointerEvent::Kind::PointerDown, p}); }

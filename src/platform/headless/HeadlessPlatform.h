@@ -50,7 +50,10 @@ public:
     float frameTime = 1.0f / 60.0f;
     Vector2 screenSize{720, 1280};
     std::string deviceId = "headless-device";
+    // Every play, while recordSounds is on (tests); long simulations switch it off and only count.
     std::vector<PlayedSound> playedSounds;
+    bool recordSounds = true;
+    long long soundCount = 0;
     std::vector<std::string> openedUrls;
     int quitRequests = 0;
     // What the input method is composing now (set by tests, e.g. "하" before "한" is committed).

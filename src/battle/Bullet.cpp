@@ -1,0 +1,84 @@
+#include "battle/Bullet.h"
+
+#include "battle/Effect.h"
+#include "battle/Monster.h"
+#include "board/GameInfo.h"
+#include "core/Collider.h"
+#include "core/GameObject.h"
+#include "core/Random.h"
+#include "core/Resources.h"
+#include "core/Time.h"
+#include "sound_language/AudioManager.h"
+
+#include <algorithm>
+
+namespace rd {
+
+void Bullet::OnEnable()
+{
+    if (!effectMade && !effectName.empty()) {
+        effectMade = true;
+        // A sibling, not a child: it stays on show after the projectile is put away.
+        if (GameObject* made = Resources::Instantiate("Effects/" + effectName, gameObject()->parent())) {
+            made->SetPosition(gameObject()->position());
+            made->SetActive(false);
+            effect = made;
+        }
+    }
+    acceleration = 0;
+}
+
+void Bullet::Update()
+{
+    if (target == Ref<GameObject>{})
+        return;
+    GameObject* aim = target.Get();
+    GameObject* monster = aim ? (aim->parent() ? aim->parent() : aim) : nullptr;
+    if (!monster) {
+        gameObject()->SetActive(false);
+        return;
+    }
+    acceleration += Time::deltaTime * bulletSpeed;
+    GameInfo* board = GameInfo::Inst();
+    float gameTime = board ? board->gameTime : 1.0f;
+    if (gameTime > 2) {
+        float r1 = Random::Range(-0.2f, 0.2f);
+        float r2 = Random::Range(-0.2f, 0.2f);
+        gameObject()->SetPosition(aim->position() + Vector3{r1, 0, r2});
+    } else {
+        gameObject()->SetPosition(
+            Vector3::Lerp(gameObject()->position(), aim->position(), std::min(acceleration, 1.0f)));
+    }
+    // Its monster is dying or gone.
+    if (monster->tag != "Monster" || !monster->activeInHierarchy())
+        gameObject()->SetActive(false);
+}
+
+void Bullet::OnTriggerEnter(Collider* other)
+{
+    GameObject* touched = other->gameObject();
+    if (touched->tag != "Monster")
+        return;
+    Monster* m = touched->GetComponent<Monster>();
+    if (AudioManager* audio = AudioManager::Inst())
+        audio->SetPlayOneShot(audioName, 0.25f);
+
+    Effect* fx = nullptr;
+    if (GameObject* e = effect.Get()) {
+        // Still on show from the last hit: only moved and given the new values, no new skill.
+        e->SetPosition(gameObject()->position() + Vector3{0, 0.5f, 0});
+        fx = e->GetComponent<Effect>();
+        if (fx) {
+            fx->damage = damage;
+            fx->level = level;
+            fx->monster = m;
+        }
+        e->SetActive(true);
+    }
+    bool splash = fx && fx->effectType == Effect::EffectType::Splash;
+    if (m && (!splash || Effect::NeverEffect() == 1))
+        m->hp -= damage;
+    gameObject()->SetActive(false);
+}
+
+} // namespace rd

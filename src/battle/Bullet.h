@@ -1,0 +1,41 @@
+#pragma once
+#include "core/Component.h"
+#include "core/Ref.h"
+
+#include <cstdint>
+#include <string>
+
+namespace rd {
+
+// A unit's projectile: homes in on a monster's body, and on touching any live monster plays the hit
+// sound, shows its effect there and (but for Splash) deals its damage. Pooled by its unit.
+class Bullet : public Component {
+public:
+    // The body of the monster aimed at.
+    Ref<GameObject> target;
+    // Flight rate; constant.
+    float bulletSpeed = 1;
+    // Flight progress, 0 at every launch.
+    float acceleration = 0;
+    // This projectile's effect object, made on its first launch and reused for every hit.
+    Ref<GameObject> effect;
+    // Damage of the shot.
+    float damage = 1;
+    // Upgrade level of the shot.
+    std::int32_t level = 1;
+    // Name of the effect template ("Effects/" + effectName).
+    std::string effectName;
+    // Name of the hit sound.
+    std::string audioName;
+
+protected:
+    void OnEnable() override;
+    void Update() override;
+    void OnTriggerEnter(Collider* other) override;
+
+private:
+    // Whether the effect was looked for: a missing template is reported once, not every launch.
+    bool effectMade = false;
+};
+
+} // namespace rd

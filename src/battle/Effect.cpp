@@ -1,0 +1,137 @@
+#include "battle/Effect.h"
+
+#include "battle/Monster.h"
+#include "battle/MonsterManager.h"
+#include "battle/Splash.h"
+#include "battle/Summons.h"
+#include "core/Collider.h"
+#include "core/GameObject.h"
+#include "core/Random.h"
+#include "core/Resources.h"
+
+namespace rd {
+
+std::int32_t Effect::NeverEffect()
+{
+    MonsterManager* stages = MonsterManager::Inst();
+    return stages ? stages->neverEffect : 0;
+}
+
+void Effect::Awake()
+{
+    for (const auto& child : gameObject()->children()) {
+        if (!tween_A)
+            tween_A = child->GetComponentInChildren<TweenAlpha>(true);
+        if (!tween_S)
+            tween_S = child->GetComponentInChildren<TweenScale>(true);
+    }
+}
+
+void Effect::OnEnable()
+{
+    for (Tween* t : {static_cast<Tween*>(tween_A.Get()), static_cast<Tween*>(tween_S.Get())}) {
+        if (!t)
+            continue;
+        t->PlayForward();
+        t->ResetToBeginning();
+    }
+    ApplySkill();
+    shown.Start(effectTime);
+}
+
+void Effect::OnDisable() { shown.Stop(); }
+
+void Effect::Update()
+{
+    if (shown.Passed())
+        gameObject()->SetActive(false);
+}
+
+void Effect::OnTriggerEnter(Collider* other)
+{
+    if (effectType != EffectType::Splash || NeverEffect() == 1)
+        return;
+    GameObject* o = other->gameObject();
+    if (o->tag != "Monster")
+        return;
+    if (Monster* m = o->GetComponent<Monster>())
+        m->hp -= damage;
+}
+
+GameObject* Effect::SkillObject(std::string_view path)
+{
+    if (!objSkill) {
+        GameObject* made = Resources::Instantiate(path, gameObject()->parent());
+        if (!made)
+            return nullptr;
+        made->SetActive(false);
+        objSkill = made;
+    }
+    return objSkill.Get();
+}
+
+void Effect::PlaceNear(GameObject& area, const GameObject& at)
+{
+    float r1 = Random::Range(-0.2f, 0.2f);
+    float r2 = Random::Range(-0.2f, 0.2f);
+    area.SetPosition(at.position() + Vector3{r1, 0, r2});
+    area.localScale = Vector3::One();
+}
+
+void Effect::ApplySkill()
+{
+    Monster* m = monster.Get();
+    if (!m || effectType == EffectType::None || NeverEffect() == static_cast<std::int32_t>(effectType))
+        return;
+    GameObject& target = *m->gameObject();
+    switch (effectType) {
+    case EffectType::Splash:
+        if (GameObject* area = SkillObject("Items/Splash")) {
+            if (auto* splash = area->GetComponent<rd::Splash>())
+                splash->damage = damage;
+            PlaceNear(*area, target);
+            area->SetActive(true);
+        }
+        break;
+    case EffectType::Ice:
+        m->ShowIce();
+        m->moveSpeed = m->moveSpeed + m->moveSpeed * -0.01f * static_cast<float>(level);
+        if (m->moveSpeed <= 0.2f * m->maxMoveSpeed)
+            m->moveSpeed = 0.2f * m->maxMoveSpeed;
+        break;
+    case EffectType::Poison:
+        m->Poison(damage);
+        break;
+    case EffectType::Death: {
+        int r = Random::Range(0, 100);
+        if (static_cast<float>(r) < 0.4f * static_cast<float>(level) && !m->isBoss) {
+            if (GameObject* marker = SkillObject("Items/Death")) {
+                marker->SetPosition(target.position());
+                marker->localScale = Vector3::One();
+                marker->SetActive(true);
+            }
+            m->hp = 0;
+        }
+        break;
+    }
+    case EffectType::Summons: {
+        int r = Random::Range(0, 100);
+        if (r >= level)
+            break;
+        GameObject* area = SkillObject("Items/Summons");
+        // One living area per effect object.
+        if (!area || area->activeSelf())
+            break;
+        if (auto* summons = area->GetComponent<rd::Summons>())
+            summons->damage = damage;
+        PlaceNear(*area, target);
+        area->SetActive(true);
+        break;
+    }
+    case EffectType::Speed:
+    case EffectType::None:
+        break;
+    }
+}
+
+} // namespace rd

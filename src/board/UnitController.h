@@ -1,0 +1,57 @@
+#pragma once
+#include "core/Ref.h"
+#include "core/Singleton.h"
+#include "core/Vector3.h"
+
+namespace rd {
+
+class ClassPos;
+class GameObject;
+class SlotPos;
+class UnitMove;
+
+// Turns touches on the board into moves, swaps and merges of units, in drag-and-drop mode
+// (dragType 0) or choose-and-use mode (dragType 1).
+class UnitController : public Singleton<UnitController> {
+public:
+    // The held (mode 0) or selected (mode 1) unit.
+    Ref<GameObject> unit;
+    Ref<UnitMove> unitMove;
+    // Mode 0: where the held unit was picked up (local position) and from which slot.
+    Vector3 unitPosTemp;
+    ClassPos* tempClassPos = nullptr;
+    // Mode 1: the slot of the selecting tap and of the latest tap.
+    ClassPos* classPosBefore = nullptr;
+    ClassPos* classPosAfter = nullptr;
+    // Mode 1: marker over the selected unit.
+    Ref<GameObject> coverChoice;
+
+    // Back to idle: the held unit's collider on again, selection and marker cleared.
+    void ResetUnitInfo();
+
+protected:
+    void Awake() override;
+    void Update() override;
+
+private:
+    // What a ray through the pointer hit on the two layers.
+    struct Probe {
+        GameObject* unitHit = nullptr;
+        GameObject* slotObject = nullptr;
+        SlotPos* slot = nullptr;
+        Vector3 slotPoint;
+    };
+
+    void DragHandling();
+    void ChoiceHandling();
+    void Drop(ClassPos& s);
+    void Select(GameObject& u);
+    void TapUnit(GameObject& u);
+    void MoveTo(GameObject& m, ClassPos& o, ClassPos& s);
+    void Swap(GameObject& m, ClassPos& o, GameObject& t, ClassPos& s);
+    void PutBack();
+    Probe Cast(bool units) const;
+    void ShowCover(bool show);
+};
+
+} // namespace rd

@@ -1,0 +1,305 @@
+#include "BattleFixture.h"
+
+#include <gmock/gmock.h>
+
+namespace rd {
+namespace {
+
+UnitInfo Info(int id, int attack, int speed)
+{
+    UnitInfo info;
+    info.unitID = id;
+    info.unitAttack = attack;
+    info.unitSpeed = speed;
+    return info;
+}
+
+TEST(UnitRules, PoolSizes)
+{
+    // {id, unitSpeed, projectiles}: the speed class keeps four times as many.
+    const std::vector<std::tuple<int, int, int>> table{
+        {10011, 1, 2}, {30011, 2, 4}, {50013, 3, 6}, {10016, 1, 8}, {30016, 2, 16}, {60016, 3, 24}};
+    for (auto [id, speed, pool] : table)
+        EXPECT_EQ(Unit::PoolSize(Info(id, 1, speed)), pool) << id;
+}
+
+TEST(UnitRules, SpeedDivisorByUpgradeLevel)
+{
+    const std::vector<std::pair<int, int>> table{{1, 2}, {2, 2},  {3, 3},  {4, 3},  {5, 4}, {6, 4},
+                                                 {7, 4}, {8, 5},  {9, 5},  {10, 6}, {12, 6}, {13, 7}};
+    for (auto [upgrade, divisor] : table)
+        EXPECT_EQ(Unit::SpeedDivisor(upgrade), divisor) << "U = " << upgrade;
+}
+
+TEST(UnitRules, SpreadReservations)
+{
+    // {id, attack, speed, U, reservation}: attack x (2 for the speed class) x U x speed.
+    const std::vector<std::tuple<int, int, int, int, float>> table{
+        {10011, 10, 1, 1, 10}, {10016, 10, 1, 1, 20}, {30012, 2, 3, 4, 24}, {60016, 480, 3, 5, 14400},
+        {60016, 480, 3, 100000, 288000000}};
+    for (auto [id, attack, speed, upgrade, reserved] : table)
+        EXPECT_FLOAT_EQ(Unit::Reservation(Info(id, attack, speed), upgrade), reserved) << id << " U " << upgrade;
+}
+
+class UnitAttackTest : public BattleFixture {
+protected:
+    // A monster far off the board that never dies, for measuring the fire rate.
+    Monster* Dummy() { return AddMonster({-3.66f, 0, 0}); }
+};
+
+TEST_F(UnitAttackTest, SetUpTintsAndBuildsThePoolUnderTheBoard)
+{
+    StartEmptyBattle();
+    for (int id : {10011, 30016}) {
+        const UnitInfo& info = Catalogue(id);
+        Unit* unit = PlaceUnit(info, id == 10011 ? 0 : 4, 0);
+        ASSERT_EQ(unit->bullets.size(), static_cast<std::size_t>(Unit::PoolSize(info))) << id;
+        for (std::size_t i = 0; i < unit->bullets.size(); ++i) {
+            GameObject* b = unit->bullets[i].Get();
+            EXPECT_EQ(b->name, info.bulletName + "_" + std::to_string(i));
+            EXPECT_EQ(b->parent()->name, "GameInfo");
+            EXPECT_FALSE(b->activeSelf());
+            EXPECT_FLOAT_EQ(b->GetComponent<Bullet>()->damage, static_cast<float>(info.unitAttack));
+            EXPECT_EQ(b->GetComponent<Bullet>()->effectName, info.effectName);
+        }
+        Color tint = board().unitColor[static_cast<std::size_t>(info.ColorClass() - 1)];
+        EXPECT_EQ(unit->unitBox->color, tint);
+        for (auto& circle : unit->unitBox_Circle)
+            EXPECT_EQ(circle->color, tint);
+        EXPECT_FALSE(unit->tweens.empty()) << "the unit templates carry muzzles";
+    }
+}
+
+TEST_F(UnitAttackTest, FireIntervalsByClassUpgradeForbiddenSkillAndGameSpeed)
+{
+    struct Case {
+        int id, speed, upgrade, never, gameTime, framesApart;
+    };
+    // At 0.1 s a frame: 3 / unitSpeed counted down at 5 per game second, divided for the speed class.
+    const std::vector<Case> table{
+        {10011, 2, 1, 0, 1, 3},  // 0.3 s
+        {10011, 2, 1, 0, 3, 1},  // 0.1 s
+        {10012, 1, 5, 0, 2, 3},  // upgrades do not speed up other classes
+        {10016, 1, 1, 0, 1, 3},  // divisor 2
+        {10016, 1, 3, 0, 1, 2},  // divisor 3: 0.2 s
+        {10016, 1, 3, 6, 1, 6},  // Speed forbidden: 0.6 s
+        {10016, 1, 5, 1, 1, 2},  // another skill forbidden: divisor 4 still applies
+        {10016, 1, 10, 0, 1, 1}, // divisor 6
+        {10016, 1, 10, 0, 3, 1}, // at most one shot a frame
+    };
+    for (const Case& c : table) {
+        engine.reset();
+        SetUp();
+        platform.frameTime = 0.1f;
+        StartEmptyBattle();
+        Dummy();
+        board().SetGameTime(c.gameTime);
+        board().upgrade[static_cast<std::size_t>(c.id % 10 - 1)] = c.upgrade;
+        stages().neverEffect = c.never;
+        Unit* unit = PlaceUnit(Entry(c.id, 1, c.speed));
+        std::vector<int> shots = ShotFrames(*unit, 24);
+        ASSERT_GE(shots.size(), 3u) << c.id;
+        for (std::size_t i = 1; i < shots.size(); ++i)
+            EXPECT_EQ(shots[i] - shots[i - 1], c.framesApart) << "unit " << c.id << " U " << c.upgrade << " never "
+                                                             << c.never << " speed " << c.gameTime;
+    }
+}
+
+TEST_F(UnitAttackTest, ShotsTakeTheUpgradeAndLeaveFromEachMuzzleInTurn)
+{
+    platform.frameTime = 0.1f;
+    StartEmptyBattle();
+    Monster* m = Dummy();
+    board().upgrade[2] = 3;
+    Unit* unit = PlaceUnit(Catalogue(50013), 2, 2);
+    ASSERT_EQ(unit->tweens.size(), 3u);
+    for (int shot = 0; shot < 4; ++shot) {
+        GameObject* b = unit->bullets[static_cast<std::size_t>(unit->bulletCount)].Get();
+        TweenScale* muzzle = unit->tweens[static_cast<std::size_t>(unit->tweenCount)].Get();
+        ASSERT_TRUE(RunUntil([&] { return b->activeSelf(); }, 20));
+        auto* bullet = b->GetComponent<Bullet>();
+        EXPECT_EQ(bullet->target.Get(), m->body.Get());
+        EXPECT_FLOAT_EQ(bullet->damage, 160 * 3);
+        EXPECT_EQ(bullet->level, 3);
+        EXPECT_EQ(bullet->audioName, "hit");
+        EXPECT_TRUE(muzzle->enabled()) << "the muzzle pulses with its shot";
+        EXPECT_EQ(unit->tweenCount, (shot + 1) % 3);
+    }
+}
+
+TEST_F(UnitAttackTest, NearestTargetIsChosenAnewEveryFrame)
+{
+    StartEmptyBattle();
+    Unit* unit = PlaceUnit(Entry(10011), 2, 2);
+    Vector3 at = unit->gameObject()->position();
+    Monster* far = AddMonster(at + Vector3{0, 0, 4});
+    Monster* tieA = AddMonster(at + Vector3{2, 0, 0});
+    Monster* tieB = AddMonster(at + Vector3{-2, 0, 0});
+    Frames(1);
+    EXPECT_EQ(unit->target.Get(), tieA->gameObject()) << "of two at the same distance the earlier entry wins";
+    EXPECT_TRUE(unit->isTarget);
+
+    tieA->gameObject()->SetPosition(at + Vector3{5, 0, 0});
+    Frames(1);
+    EXPECT_EQ(unit->target.Get(), tieB->gameObject());
+
+    // The nearest is dying: the unit turns to the next live one at once.
+    tieB->hp = 0;
+    Frames(2);
+    EXPECT_EQ(unit->target.Get(), far->gameObject());
+}
+
+TEST_F(UnitAttackTest, InTurnStepsThroughTheLiveMonstersAndWrapsToTheStart)
+{
+    StartEmptyBattle();
+    Unit* unit = PlaceUnit(Entry(10011), 2, 2);
+    board().attackType = 1;
+    std::vector<Monster*> m;
+    for (int i = 0; i < 4; ++i)
+        m.push_back(AddMonster({-3.66f, 0, -2.0f + static_cast<float>(i)}));
+    auto targets = [&](int frames) {
+        std::vector<int> out;
+        for (int f = 0; f < frames; ++f) {
+            Frames(1);
+            int index = -1;
+            for (int i = 0; i < 4; ++i)
+                if (unit->target.Get() == m[static_cast<std::size_t>(i)]->gameObject())
+                    index = i;
+            out.push_back(index);
+        }
+        return out;
+    };
+    EXPECT_THAT(targets(8), ::testing::ElementsAre(1, 2, 3, 0, 1, 2, 3, 0));
+    m[2]->gameObject()->SetActive(false);
+    m[3]->hp = 0;
+    EXPECT_THAT(targets(4), ::testing::ElementsAre(1, 0, 1, 0));
+    m[1]->hp = 0;
+    Frames(1);
+    EXPECT_THAT(targets(3), ::testing::ElementsAre(0, 0, 0)) << "a lone monster at entry 0 is still a target";
+}
+
+TEST_F(UnitAttackTest, InTurnNeverStopsFiringWhileMonstersLive)
+{
+    platform.frameTime = 0.1f;
+    StartEmptyBattle();
+    board().attackType = 1;
+    Unit* unit = PlaceUnit(Entry(10011, 1, 2), 2, 2);
+    std::vector<Monster*> m;
+    for (int i = 0; i < 5; ++i)
+        m.push_back(AddMonster({-3.66f, 0, -2.0f + static_cast<float>(i)}));
+    // Kill from the highest entry down, so the cursor keeps running past the last live monster.
+    int lastShot = 0;
+    for (int frame = 1; frame <= 150; ++frame) {
+        if (frame % 30 == 0)
+            m[static_cast<std::size_t>(5 - frame / 30)]->hp = 0;
+        int before = unit->bulletCount;
+        Frames(1);
+        if (unit->bulletCount != before)
+            lastShot = frame;
+        if (!LiveMonsters().empty()) {
+            EXPECT_LE(frame - lastShot, 3) << "frame " << frame;
+        }
+    }
+    EXPECT_TRUE(LiveMonsters().empty());
+    std::vector<int> idle = ShotFrames(*unit, 10);
+    EXPECT_TRUE(idle.empty()) << "with no monster on the field the unit does not fire";
+    EXPECT_FALSE(unit->isTarget);
+}
+
+TEST_F(UnitAttackTest, SpreadReservesAQuarterOfEachMonster)
+{
+    StartEmptyBattle();
+    board().attackType = 2;
+    Monster* a = AddMonster({-3.66f, 0, 0}, 100);
+    Monster* b = AddMonster({-3.66f, 0, 1}, 100);
+    std::vector<Unit*> units;
+    for (int w = 0; w < 4; ++w)
+        units.push_back(PlaceUnit(Entry(10011, 10, 1), w, 0));
+    Frames(1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(units[static_cast<std::size_t>(i)]->target.Get(), a->gameObject()) << "unit " << i;
+    EXPECT_EQ(units[3]->target.Get(), b->gameObject());
+    EXPECT_FLOAT_EQ(a->addedDamage, 30);
+    EXPECT_FLOAT_EQ(b->addedDamage, 10);
+
+    // Targets are kept while they live, even when nearer monsters come.
+    Monster* near = AddMonster(units[0]->gameObject()->position() + Vector3{0, 0, 1}, 100);
+    Frames(3);
+    EXPECT_EQ(units[0]->target.Get(), a->gameObject());
+    EXPECT_FLOAT_EQ(near->addedDamage, 0);
+
+    // When a dies its three units spread again, in creation order, over what has room.
+    a->hp = 0;
+    Frames(2);
+    EXPECT_EQ(units[0]->target.Get(), b->gameObject());
+    EXPECT_EQ(units[1]->target.Get(), b->gameObject());
+    EXPECT_EQ(units[2]->target.Get(), near->gameObject());
+    EXPECT_FLOAT_EQ(b->addedDamage, 30);
+
+    // Switching to nearest retargets within the same frame.
+    board().attackType = 0;
+    Frames(1);
+    EXPECT_EQ(units[0]->target.Get(), near->gameObject());
+}
+
+TEST_F(UnitAttackTest, ResetDamageGivesBackAttackTimesUpgradeOnly)
+{
+    StartEmptyBattle();
+    board().attackType = 2;
+    board().upgrade[5] = 2;
+    Monster* a = AddMonster({-3.66f, 0, 0}, 1000);
+    // Speed class, speed 2: reserves 10 x 2 x 2 x 2 = 80 but gives back 10 x 2.
+    Unit* unit = PlaceUnit(Entry(10016, 10, 2));
+    Frames(1);
+    ASSERT_FLOAT_EQ(a->addedDamage, 80);
+    unit->ResetDamage();
+    EXPECT_FLOAT_EQ(a->addedDamage, 60);
+
+    Unit* idle = PlaceUnit(Entry(10011, 10, 1), 0, 0);
+    idle->gameObject()->SetActive(false);
+    idle->ResetDamage();
+    EXPECT_FLOAT_EQ(a->addedDamage, 60) << "a unit without a target gives nothing back";
+}
+
+TEST_F(UnitAttackTest, BossStagesTargetTheBossWhateverTheAttackType)
+{
+    for (int type : {0, 1, 2}) {
+        engine.reset();
+        SetUp();
+        platform.frameTime = 0.1f;
+        StartEmptyBattle(20);
+        board().attackType = type;
+        Unit* unit = PlaceUnit(Entry(10011, 10, 1));
+        EXPECT_TRUE(ShotFrames(*unit, 5).empty()) << "no boss yet, no shot";
+        Monster* boss = AddMonster({-3.66f, 0, 0}, 1e9f, 0, true);
+        // A normal monster much nearer the unit (not something a boss stage spawns) is ignored.
+        Monster* other = AddMonster(unit->gameObject()->position() + Vector3{0, 0, 1});
+        std::vector<int> shots = ShotFrames(*unit, 12);
+        EXPECT_EQ(unit->target.Get(), boss->gameObject()) << "type " << type;
+        EXPECT_EQ(shots.size(), 2u) << "type " << type;
+        EXPECT_FLOAT_EQ(boss->addedDamage, 0);
+        EXPECT_FLOAT_EQ(other->addedDamage, 0);
+    }
+}
+
+TEST_F(UnitAttackTest, ADyingTargetIsDroppedAndItsShotPutAway)
+{
+    platform.frameTime = 0.1f;
+    StartEmptyBattle();
+    // Far enough that the shot is still in flight after a frame.
+    Monster* m = AddMonster({-3.66f, 0, 12});
+    Unit* unit = PlaceUnit(Entry(10011, 10, 1));
+    Frames(1);
+    GameObject* shot = unit->bullets[0].Get();
+    ASSERT_TRUE(shot->activeSelf());
+    m->hp = 0;
+    Frames(1);
+    EXPECT_FALSE(unit->isTarget);
+    EXPECT_FALSE(unit->target);
+    Frames(1);
+    EXPECT_FALSE(shot->activeSelf());
+    EXPECT_FALSE(unit->bullets[1]->activeSelf()) << "no shot at a dying monster";
+}
+
+} // namespace
+} // namespace rd

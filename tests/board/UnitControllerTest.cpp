@@ -1,0 +1,188 @@
+#include "battle/Unit.h"
+#include "board/UnitController.h"
+#include "board/UnitMove.h"
+#include "core/Camera.h"
+#include "core/Resources.h"
+#include "services/Global.h"
+#include "support/PlayFixture.h"
+
+#include <algorithm>
+
+namespace rd {
+namespace {
+
+class UnitControllerTest : public PlayFixture {
+protected:
+    void SetUp() override
+    {
+        PlayFixture::SetUp();
+        StartBattle(1, 0, 0);
+        // An empty board: take the free first unit off again.
+        for (auto& column : board().unitPos)
+            for (ClassPos* slot : column)
+                if (slot->isUse)
+                    Clear(*slot);
+        Frames(1);
+    }
+
+    void Clear(ClassPos& slot)
+    {
+        Object::Destroy(slot.unit.Get());
+        slot.isUse = false;
+        board().SaveEntry(slot.indexWidth, slot.indexHeight)->SaveFile(false, 0);
+        board().posList.push_back(&slot);
+    }
+
+    // Puts a unit of a catalogue id on slot [w, h] the way a summon does.
+    GameObject* Place(int w, int h, int id)
+    {
+        ClassPos& slot = *board().unitPos[w][h];
+        const UnitInfo* info = player().FindUnit(id);
+        GameObject* unit = Resources::Instantiate(board().prefabUnit[static_cast<std::size_t>(info->Level() - 1)],
+                                                  board().unitStore.Get());
+        auto* move = unit->GetComponent<UnitMove>();
+        move->_myUnitInfo->SetItem(*info);
+        move->number = board().unitCount++;
+        unit->localPosition = {slot.x, 1.5f, slot.y};
+        unit->name = std::to_string(id);
+        slot.isUse = true;
+        slot.SetPos(unit);
+        unit->SetActive(true);
+        std::erase(board().posList, &slot);
+        board().SaveEntry(w, h)->SaveFile(true, id);
+        return unit;
+    }
+
+    Vector2 ScreenOf(int w, int h)
+    {
+        ClassPos& slot = *board().unitPos[w][h];
+        Vector3 world = board().unitStore->TransformPoint({slot.x, 1, slot.y});
+        return board().cam->WorldToScreenPoint(world);
+    }
+    Vector2 Outside() { return board().cam->WorldToScreenPoint({-6, 1, 6}); }
+
+    void Drag(Vector2 from, Vector2 to)
+    {
+        platform.PressPointer(from);
+        Frames(1);
+        platform.MovePointer(to);
+        Frames(1);
+        platform.ReleasePointer(to);
+        Frames(1);
+    }
+    void TapAt(Vector2 at)
+    {
+        platform.PressPointer(at);
+        platform.ReleasePointer(at);
+        Frames(1);
+    }
+
+    ClassPos& At(int w, int h) { return *board().unitPos[w][h]; }
+    int SavedId(int w, int h) { return board().SaveEntry(w, h)->save_unitID; }
+    bool Free(int w, int h) { return std::count(board().posList.begin(), board().posList.end(), &At(w, h)) == 1; }
+};
+
+TEST_F(UnitControllerTest, DragToAFreeSlotMovesTheUnitAndItsSaveMarks)
+{
+    GameObject* unit = Place(3, 1, 10011);
+    std::size_t freeBefore = board().posList.size();
+    Drag(ScreenOf(3, 1), ScreenOf(0, 4));
+    EXPECT_TRUE(At(0, 4).isUse);
+    EXPECT_EQ(At(0, 4).unit.Get(), unit);
+    EXPECT_FALSE(At(3, 1).isUse);
+    EXPECT_EQ(board().posList.back(), &At(3, 1));
+    EXPECT_FALSE(Free(0, 4));
+    EXPECT_EQ(board().posList.size(), freeBefore);
+    EXPECT_EQ(SavedId(0, 4), 10011);
+    EXPECT_TRUE(board().SaveEntry(0, 4)->save_use);
+    EXPECT_FALSE(board().SaveEntry(3, 1)->save_use);
+    EXPECT_FLOAT_EQ(unit->localPosition.x, At(0, 4).x);
+    EXPECT_TRUE(unit->GetComponent<UnitMove>()->boxCollider->enabled());
+}
+
+TEST_F(UnitControllerTest, DropsThatSnapBackOrAreRefused)
+{
+    GameObject* unit = Place(2, 2, 10012);
+    // Onto its own slot: back to the slot's centre, nothing changes.
+    Drag(ScreenOf(2, 2), ScreenOf(2, 2));
+    EXPECT_TRUE(At(2, 2).isUse);
+    EXPECT_EQ(SavedId(2, 2), 10012);
+    // Off the board: back where it was picked up.
+    Vector3 before = unit->localPosition;
+    Drag(ScreenOf(2, 2), Outside());
+    EXPECT_EQ(unit->localPosition, before);
+    EXPECT_EQ(At(2, 2).unit.Get(), unit);
+    // A press on an empty slot holds nothing.
+    Drag(ScreenOf(4, 4), ScreenOf(2, 2));
+    EXPECT_FALSE(UnitController::Inst()->unit);
+    EXPECT_EQ(At(2, 2).unit.Get(), unit);
+}
+
+TEST_F(UnitControllerTest, DifferentUnitsSwapAndEqualOnesMerge)
+{
+    GameObject* a = Place(0, 0, 20011);
+    GameObject* b = Place(1, 3, 20013);
+    Drag(ScreenOf(0, 0), ScreenOf(1, 3));
+    EXPECT_EQ(At(1, 3).unit.Get(), a);
+    EXPECT_EQ(At(0, 0).unit.Get(), b);
+    EXPECT_EQ(SavedId(1, 3), 20011);
+    EXPECT_EQ(SavedId(0, 0), 20013);
+
+    Place(4, 0, 20013);
+    int count = board().unitCount;
+    Drag(ScreenOf(4, 0), ScreenOf(0, 0));
+    Frames(1);
+    ASSERT_TRUE(At(0, 0).isUse);
+    GameObject* merged = At(0, 0).unit.Get();
+    ASSERT_NE(merged, nullptr);
+    EXPECT_EQ(merged->name, "30013");
+    EXPECT_GE(merged->GetComponent<UnitMove>()->number, count);
+    EXPECT_EQ(SavedId(0, 0), 30013);
+    EXPECT_FALSE(At(4, 0).isUse);
+    EXPECT_EQ(board().posList.back(), &At(4, 0));
+    ASSERT_FALSE(platform.playedSounds.empty());
+    EXPECT_FLOAT_EQ(platform.playedSounds.back().volume, 2.0f);
+}
+
+TEST_F(UnitControllerTest, ChooseAndUseSelectsMovesAndDeselects)
+{
+    Global::Inst()->dragType = 1;
+    GameObject* unit = Place(1, 1, 10014);
+    UnitController* input = UnitController::Inst();
+    TapAt(ScreenOf(1, 1));
+    EXPECT_EQ(input->unit.Get(), unit);
+    EXPECT_TRUE(input->coverChoice->activeSelf());
+    TapAt(ScreenOf(1, 1));
+    EXPECT_FALSE(input->unit);
+    EXPECT_FALSE(input->coverChoice->activeSelf());
+
+    TapAt(ScreenOf(1, 1));
+    TapAt(ScreenOf(3, 3));
+    EXPECT_EQ(At(3, 3).unit.Get(), unit);
+    EXPECT_TRUE(Free(1, 1));
+    EXPECT_FLOAT_EQ(unit->position().y, 0) << "a moved unit stands at height 0 in this mode";
+    EXPECT_EQ(SavedId(3, 3), 10014);
+
+    TapAt(ScreenOf(3, 3));
+    TapAt(Outside());
+    EXPECT_FALSE(input->unit);
+
+    // Two level-6 units: nothing happens and the first stays selected.
+    GameObject* top = Place(0, 2, 60011);
+    Place(4, 2, 60011);
+    TapAt(ScreenOf(0, 2));
+    TapAt(ScreenOf(4, 2));
+    EXPECT_EQ(input->unit.Get(), top);
+    EXPECT_EQ(At(0, 2).unit.Get(), top);
+}
+
+TEST_F(UnitControllerTest, AnUnknownModeHandlesNoTouches)
+{
+    Global::Inst()->dragType = 5;
+    GameObject* unit = Place(2, 3, 10011);
+    Drag(ScreenOf(2, 3), ScreenOf(0, 0));
+    EXPECT_EQ(At(2, 3).unit.Get(), unit);
+}
+
+} // namespace
+} // namespace rd
