@@ -19,6 +19,11 @@ void MenuPilot::Update()
     if (releasing) {
         platform->ReleasePointer(at);
         releasing = false;
+        cooldown = 20;
+        return;
+    }
+    if (cooldown > 0) {
+        --cooldown;
         return;
     }
     if (Button* button = Pick()) {
@@ -28,7 +33,7 @@ void MenuPilot::Update()
     }
 }
 
-Button* MenuPilot::Pick() const
+Button* MenuPilot::Pick()
 {
     if (Button* english = ButtonFinder::Find("btnEnglish"))
         return english;
@@ -41,13 +46,15 @@ Button* MenuPilot::Pick() const
         return box->btnYes.Get();
     UIGameStart* lobby = screens->isExist<UIGameStart>() ? screens->GetUI<UIGameStart>() : nullptr;
     UILoading* loading = screens->isExist<UILoading>() ? screens->GetUI<UILoading>() : nullptr;
-    if (!lobby || !lobby->isShow() || (loading && loading->isShow()))
+    if (!lobby || !lobby->isShow() || (loading && loading->isShow())) {
+        lobbyFrames = 0;
         return nullptr;
+    }
     if (lobby->panelNickName && lobby->panelNickName->activeSelf())
         return ButtonFinder::Find("btnOk");
     if (lobby->panelGameStart && lobby->panelGameStart->activeSelf())
         return ButtonFinder::Find("btnNo");
-    return ButtonFinder::Find("btnStart");
+    return ++lobbyFrames > 30 ? ButtonFinder::Find("btnStart") : nullptr;
 }
 
 } // namespace rd

@@ -18,8 +18,14 @@ protected:
     void Update() override;
 
 private:
-    Button* Pick() const;
+    Button* Pick();
     bool releasing = false;
+    // Frames the lobby has been idle: START waits a moment, as a player would, so that a question
+    // the lobby opens on its first frame comes first.
+    int lobbyFrames = 0;
+    // Frames to wait after a tap, so that the screens settle (a question closes, the next opens
+    // and finishes its opening animation) before the next tap.
+    int cooldown = 0;
     Vector2 at;
 };
 
