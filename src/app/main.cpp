@@ -1,3 +1,4 @@
+#include "app/DesktopRunner.h"
 #include "app/HeadlessRunner.h"
 #include "core/Debug.h"
 
@@ -11,24 +12,37 @@ int main(int argc, char** argv)
     bool headless = false;
     std::string dataDir;
     rd::HeadlessRunner::Options options;
+    rd::DesktopRunner::Options desktop;
+    std::string size;
     bool verbose = false;
     app.add_flag("--headless", headless, "Run without a window, played by the built-in player");
-    app.add_option("--data-dir", dataDir, "Folder for the game's files (default: a temporary folder)");
+    app.add_option("--data-dir", dataDir, "Folder for the game's files");
     app.add_option("--seed", options.seed, "Random seed")->capture_default_str();
-    app.add_option("--speed", options.speed, "Game speed 1-3")->check(CLI::Range(1, 3))->capture_default_str();
-    app.add_option("--until-stage", options.untilStage, "Stop as soon as this stage begins");
-    app.add_option("--max-frames", options.maxFrames, "Stop after this many frames");
-    app.add_option("--dt", options.dt, "Fixed frame time in seconds")->check(CLI::PositiveNumber)->capture_default_str();
+    app.add_option("--speed", options.speed, "Game speed 1-3 (headless)")->check(CLI::Range(1, 3))->capture_default_str();
+    app.add_option("--until-stage", options.untilStage, "Stop as soon as this stage begins (headless)");
+    app.add_option("--max-frames", options.maxFrames, "Stop after this many frames (headless)");
+    app.add_option("--dt", options.dt, "Fixed frame time in seconds (headless)")->check(CLI::PositiveNumber)->capture_default_str();
+    app.add_option("--size", size, "Window size WxH (default 720x1280)");
+    app.add_option("--font", desktop.font, "Font file for the texts (default: NanumGothic)");
+    app.add_option("--screenshot", desktop.screenshot, "With --headless: write the last frame of the lobby as a PNG");
+    app.add_flag("--battle", desktop.battle, "With --screenshot: start a battle before the shot");
+    app.add_option("--frames", desktop.frames, "With --screenshot: frames to play before the shot");
     app.add_flag("--verbose", verbose, "Echo the game's log to stderr");
     CLI11_PARSE(app, argc, argv);
 
-    if (!headless) {
-        std::fprintf(stderr, "rdefence: only --headless is available in this build\n");
+    rd::Debug::SetEcho(verbose || (!headless && desktop.screenshot.empty()));
+    if (!size.empty() && std::sscanf(size.c_str(), "%dx%d", &desktop.width, &desktop.height) != 2) {
+        std::fprintf(stderr, "rdefence: --size takes WxH, e.g. 720x1280\n");
         return 2;
     }
-    rd::Debug::SetEcho(verbose);
-    if (!dataDir.empty())
+    if (!dataDir.empty()) {
         options.dataDir = dataDir;
+        desktop.dataDir = dataDir;
+    }
+    if (!headless || !desktop.screenshot.empty()) {
+        desktop.seed = options.seed;
+        return rd::DesktopRunner::Run(desktop);
+    }
     rd::HeadlessRunner::Result result = rd::HeadlessRunner::Run(options);
     std::printf("%s\n", result.ToJson().c_str());
     return 0;

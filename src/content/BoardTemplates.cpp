@@ -64,9 +64,21 @@ GameObject* BuildUnit(GameObject* parent, int level)
         pulse->SetEnabled(false);
     }
 
+    // The level-up sign, shown for a second when the unit's class is upgraded.
+    GameObject* sign = GameObject::Create("imgLevelUp", root);
+    sign->localPosition = {0, 0.5f, 0.45f};
+    sign->AddComponent<Sprite>()->spriteName = "levelUp";
+    auto* pop = sign->AddComponent<TweenScale>();
+    pop->from = Vector3::One() * 0.5f;
+    pop->to = Vector3::One();
+    pop->duration = 0.3f;
+    pop->SetEnabled(false);
+    sign->SetActive(false);
+
     auto* move = root->AddComponent<UnitMove>();
     move->boxCollider = box;
     move->_myUnitInfo = unit;
+    move->imgLevelUp = pop;
     return root;
 }
 } // namespace

@@ -30,6 +30,7 @@ GameObject* Build(GameObject* parent)
     bar->textureName = "progressBar";
     bar->color = Palette::accent;
     bar->fillAmount = 0;
+    bar->size = {520, 36};
     screen->imgStar = bar;
 
     for (std::size_t i = 0; i < HelpTexts::cards.size(); ++i) {

@@ -28,7 +28,7 @@ GameObject* BuildMonster(GameObject* parent, bool boss)
     auto* sprite = visual->AddComponent<Sprite>();
     sprite->spriteName = boss ? "boss" : "monster";
     GameObject* hpObject = GameObject::Create("labelHp", body);
-    hpObject->localPosition = {0, 0.1f, -0.55f};
+    hpObject->localPosition = {0, 0.1f, 0.55f};
     auto* label = hpObject->AddComponent<Label>();
 
     auto* collider = root->AddComponent<SphereCollider>();

@@ -186,3 +186,30 @@ TEST_F(UnitControllerTest, AnUnknownModeHandlesNoTouches)
 
 } // namespace
 } // namespace rd
+
+namespace rd {
+namespace {
+
+TEST_F(UnitControllerTest, AnUpgradeShowsTheLevelUpSignOnEveryUnitOfItsClass)
+{
+    GameObject* poisonA = Place(0, 0, 10013);
+    GameObject* poisonB = Place(4, 4, 20013);
+    GameObject* ice = Place(2, 2, 10012);
+    Frames(1);
+    auto sign = [](GameObject* u) { return u->GetComponent<UnitMove>()->imgLevelUp->gameObject(); };
+    board().upgrade[2] += 1;
+    Frames(1);
+    EXPECT_TRUE(sign(poisonA)->activeSelf());
+    EXPECT_TRUE(sign(poisonB)->activeSelf());
+    EXPECT_FALSE(sign(ice)->activeSelf());
+    platform.frameTime = 0.25f;
+    Frames(5);
+    EXPECT_FALSE(sign(poisonA)->activeSelf()) << "the sign goes after a second";
+    // A unit created after the upgrade takes the new level without the sign.
+    GameObject* late = Place(1, 1, 10013);
+    Frames(2);
+    EXPECT_FALSE(sign(late)->activeSelf());
+}
+
+} // namespace
+} // namespace rd

@@ -1,0 +1,91 @@
+#include "app/DesktopRunner.h"
+
+#include "battle/MonsterManager.h"
+#include "board/GameInfo.h"
+#include "content/GameContent.h"
+#include "content/SceneRenderer.h"
+#include "content/StartScene.h"
+#include "core/Debug.h"
+#include "core/Engine.h"
+#include "core/Random.h"
+#include "core/SceneManager.h"
+#include "data/PlayerData.h"
+#include "platform/sdl/SdlPlatform.h"
+#include "screens/GameStart.h"
+#include "screens/UIGameStart.h"
+#include "screens/UIManager.h"
+
+#include <chrono>
+
+namespace rd {
+
+namespace {
+// Screenshots need no player: the shot walks the screens' own operations.
+void StepTowardsTheShot(bool battle, int frame)
+{
+    if (GameStart* start = Engine::FindObjectOfType<GameStart>())
+        if (start->panelLanguage && start->panelLanguage->activeSelf())
+            start->OnLanguage_English();
+    UIManager* screens = Engine::FindObjectOfType<UIManager>();
+    UIGameStart* lobby = screens && screens->isExist<UIGameStart>() ? screens->GetUI<UIGameStart>() : nullptr;
+    if (lobby && lobby->panelNickName && lobby->panelNickName->activeSelf())
+        lobby->OnClickEnterNickName();
+    if (!battle)
+        return;
+    if (lobby && lobby->isShow() && frame == 400)
+        lobby->OnClickGameStart();
+    if (MonsterManager* stages = Engine::FindObjectOfType<MonsterManager>()) {
+        stages->isNext = false;
+        GameInfo* board = Engine::FindObjectOfType<GameInfo>();
+        PlayerData* player = Engine::FindObjectOfType<PlayerData>();
+        if (board && player && board->randomCount < 8) {
+            player->totalCoin = std::max(player->totalCoin, 10 * board->randomCount);
+            board->OnRandomSelect();
+        }
+    }
+}
+} // namespace
+
+int DesktopRunner::Run(const Options& options)
+{
+    bool shot = !options.screenshot.empty();
+    SdlPlatform::Options backend;
+    backend.width = options.width;
+    backend.height = options.height;
+    backend.headless = shot;
+    backend.dataFolder = options.dataDir;
+    backend.canvas.font = options.font;
+    backend.audio = !shot;
+    if (shot)
+        backend.fixedFrameTime = 1.0f / 60.0f;
+    SdlPlatform platform(backend);
+    if (!platform.IsReady()) {
+        Debug::LogError("The game window could not be opened");
+        return 1;
+    }
+    Engine engine(platform);
+    auto seed = options.seed ? options.seed
+                             : static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    Random::InitState(seed);
+    GameContent::Register();
+    SceneRenderer::Install(engine);
+    SceneManager::LoadScene(StartScene::name);
+
+    if (shot) {
+        int frames = options.frames > 0 ? options.frames : (options.battle ? 900 : 300);
+        for (int i = 0; i < frames; ++i) {
+            StepTowardsTheShot(options.battle, i);
+            engine.Frame();
+        }
+        if (!platform.SaveScreenshot(options.screenshot)) {
+            Debug::LogError("Could not write the screenshot " + options.screenshot.string());
+            return 1;
+        }
+        return 0;
+    }
+    while (!platform.QuitRequested())
+        engine.Frame();
+    return 0;
+}
+
+} // namespace rd

@@ -1,0 +1,53 @@
+#pragma once
+#include "core/Canvas.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rd {
+
+// A canvas that keeps every call, for tests of what a frame draws. Text measures 0.5 x size per
+// character (UTF-8 characters, so Hangul counts like Latin) and size high.
+class RecordingCanvas : public Canvas {
+public:
+    enum class Op { Clear, FillRect, StrokeRect, FillCircle, StrokeCircle, DrawText, PushClip, PopClip };
+
+    // One recorded call; fields a call does not take stay zero.
+    struct Call {
+        Op op = Op::Clear;
+        // Rectangle of rectangle calls and clips.
+        Rect rect;
+        Color color;
+        // Corner radius or circle radius.
+        float radius = 0;
+        // Line width of strokes, font size of text.
+        float size = 0;
+        // Circle centre or the top-left corner of text.
+        float x = 0, y = 0;
+        // The text of a text call.
+        std::string text;
+    };
+
+    // The canvas calls, each recorded as it comes.
+    void Clear(Color color) override;
+    void FillRect(Rect rect, Color color, float radius = 0) override;
+    void StrokeRect(Rect rect, Color color, float width, float radius = 0) override;
+    void FillCircle(float cx, float cy, float r, Color color) override;
+    void StrokeCircle(float cx, float cy, float r, Color color, float width) override;
+    void DrawText(std::string_view utf8, float x, float y, float size, Color color) override;
+    void MeasureText(std::string_view utf8, float size, float& w, float& h) override;
+    void PushClip(Rect rect) override;
+    void PopClip() override;
+
+    // The calls of one kind, in order.
+    std::vector<Call> Of(Op op) const;
+
+    // Every call so far, in order.
+    std::vector<Call> calls;
+
+private:
+    Call& Record(Op op, Color color);
+};
+
+} // namespace rd

@@ -1,0 +1,342 @@
+#include "RecordingCanvas.h"
+
+#include "battle/Unit.h"
+#include "board/UnitMove.h"
+#include "content/GameContent.h"
+#include "content/Glyphs.h"
+#include "content/Palette.h"
+#include "content/SceneRenderer.h"
+#include "content/StartScene.h"
+#include "core/Camera.h"
+#include "core/GameObject.h"
+#include "support/EngineFixture.h"
+#include "support/PlayFixture.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/Sprite.h"
+#include "ui/UIEventSystem.h"
+#include "ui/UITexture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <set>
+#include <tuple>
+
+namespace rd {
+namespace {
+
+using Op = RecordingCanvas::Op;
+
+bool Near(float a, float b) { return std::fabs(a - b) < 0.01f; }
+
+// A screen space on a phone whose pixels are not virtual pixels: 1080 x 1920 pixels show
+// 720 x 1280 virtual pixels, so one virtual pixel is 1.5 pixels and virtual (0, 0) is (540, 960).
+class ScreenDrawTest : public EngineFixture {
+protected:
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        platform.screenSize = {1080, 1920};
+        root = GameObject::Create("UIRoot");
+        root->localPosition = {5000, 0, 0};
+        GameObject* cameraObject = GameObject::Create("UICamera", root);
+        cameraObject->localPosition = {0, 0, -100};
+        camera = cameraObject->AddComponent<Camera>();
+        camera->orthographicSize = 640;
+        root->AddComponent<UIEventSystem>()->uiCamera = camera;
+        screen = GameObject::Create("screen", root);
+    }
+
+    Sprite* AddPanel(GameObject* parent, const char* name, Vector3 at, Vector2 size = {100, 100})
+    {
+        GameObject* o = GameObject::Create(name, parent);
+        o->localPosition = at;
+        auto* sprite = o->AddComponent<Sprite>();
+        sprite->spriteName = "panel";
+        sprite->size = size;
+        return sprite;
+    }
+
+    Label* AddLabel(GameObject* parent, const char* name, Vector3 at, const char* text, int fontSize = 20)
+    {
+        GameObject* o = GameObject::Create(name, parent);
+        o->localPosition = at;
+        auto* label = o->AddComponent<Label>();
+        label->fontSize = fontSize;
+        label->SetText(text);
+        return label;
+    }
+
+    void Draw()
+    {
+        canvas.calls.clear();
+        renderer.Draw(canvas);
+    }
+
+    std::vector<std::string> DrawnNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& e : renderer.elements())
+            names.push_back(e.object->name);
+        return names;
+    }
+
+    GameObject* root = nullptr;
+    GameObject* screen = nullptr;
+    Camera* camera = nullptr;
+    SceneRenderer renderer;
+    RecordingCanvas canvas;
+};
+
+TEST_F(ScreenDrawTest, MarkupRunsKeepTheirColoursLineByLineWithTheLabelsAlpha)
+{
+    Label* label = AddLabel(screen, "label", {100, 0, 0}, "[ff0000]RED[-] plain\n[00ff00]GREEN");
+    label->alpha = 0.5f;
+    Draw();
+
+    auto texts = canvas.Of(Op::DrawText);
+    ASSERT_EQ(texts.size(), 3u);
+    // Font 20 virtual pixels is 30 pixels; each character measures 15. Lines centre on x = 690,
+    // the two-line block on y = 960.
+    struct Expected {
+        const char* text;
+        Color color;
+        float x, y;
+    } expected[] = {
+        {"RED", {1, 0, 0, 0.5f}, 690 - 67.5f, 930},
+        {" plain", {1, 1, 1, 0.5f}, 690 - 67.5f + 45, 930},
+        {"GREEN", {0, 1, 0, 0.5f}, 690 - 37.5f, 960},
+    };
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(expected[i].text);
+        EXPECT_EQ(texts[i].text, expected[i].text);
+        EXPECT_EQ(texts[i].color, expected[i].color);
+        EXPECT_FLOAT_EQ(texts[i].size, 30);
+        EXPECT_FLOAT_EQ(texts[i].x, expected[i].x);
+        EXPECT_FLOAT_EQ(texts[i].y, expected[i].y);
+    }
+}
+
+TEST_F(ScreenDrawTest, AlignmentPlacesEachLineInTheLabelsBox)
+{
+    // A 200-virtual-pixel box centred on x = 690 spans 540..840 pixels; "ab" is 30 pixels wide.
+    const std::tuple<Label::Alignment, float> cases[] = {
+        {Label::Alignment::Left, 540},
+        {Label::Alignment::Center, 675},
+        {Label::Alignment::Right, 810},
+    };
+    Label* label = AddLabel(screen, "label", {100, 0, 0}, "ab");
+    label->size = {200, 40};
+    for (auto [alignment, x] : cases) {
+        label->alignment = alignment;
+        Draw();
+        auto texts = canvas.Of(Op::DrawText);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_FLOAT_EQ(texts[0].x, x) << static_cast<int>(alignment);
+    }
+}
+
+TEST_F(ScreenDrawTest, VirtualPixelsMapToScreenPixelsThroughTheSpacesCamera)
+{
+    AddPanel(screen, "panel", {100, 50, 0}, {100, 40});
+    // A camera given its own screen size maps the same virtual pixels to the same screen pixels.
+    for (bool ownScreenSize : {false, true}) {
+        if (ownScreenSize)
+            camera->SetScreenSize({720, 1280});
+        Draw();
+        auto fills = canvas.Of(Op::FillRect);
+        ASSERT_EQ(fills.size(), 1u);
+        EXPECT_FLOAT_EQ(fills[0].rect.x, 690 - 75);
+        EXPECT_FLOAT_EQ(fills[0].rect.y, 885 - 30);
+        EXPECT_FLOAT_EQ(fills[0].rect.w, 150);
+        EXPECT_FLOAT_EQ(fills[0].rect.h, 60);
+    }
+}
+
+TEST_F(ScreenDrawTest, InactiveScreensAndSwitchedOffGraphicsDrawNothing)
+{
+    Sprite* panel = AddPanel(screen, "panel", {});
+    Label* label = AddLabel(panel->gameObject(), "label", {}, "hello");
+    Draw();
+    ASSERT_EQ(renderer.elements().size(), 2u);
+
+    struct Case {
+        const char* what;
+        std::function<void()> off, on;
+    } cases[] = {
+        {"screen", [&] { screen->SetActive(false); }, [&] { screen->SetActive(true); }},
+        {"space root", [&] { root->SetActive(false); }, [&] { root->SetActive(true); }},
+        {"graphics", [&] { panel->SetEnabled(false), label->SetEnabled(false); },
+         [&] { panel->SetEnabled(true), label->SetEnabled(true); }},
+        {"alpha", [&] { panel->alpha = 0, label->alpha = 0; }, [&] { panel->alpha = 1, label->alpha = 1; }},
+        {"camera", [&] { root->GetComponent<UIEventSystem>()->uiCamera.Reset(); },
+         [&] { root->GetComponent<UIEventSystem>()->uiCamera = camera; }},
+    };
+    for (const Case& c : cases) {
+        c.off();
+        Draw();
+        EXPECT_TRUE(renderer.elements().empty()) << c.what;
+        ASSERT_EQ(canvas.calls.size(), 1u) << c.what;
+        EXPECT_EQ(canvas.calls[0].op, Op::Clear);
+        EXPECT_EQ(canvas.calls[0].color, Palette::backdrop);
+        c.on();
+    }
+    Draw();
+    EXPECT_EQ(renderer.elements().size(), 2u);
+}
+
+TEST_F(ScreenDrawTest, ButtonDepthOrdersDrawingAndAModalsContentsStayOverItsCover)
+{
+    // A modal built first in the walk, as the message box is: its cover's button depth lifts the
+    // frame and text after it too, over a screen built later.
+    GameObject* modal = GameObject::Create("modal", screen);
+    Sprite* cover = AddPanel(modal, "cover", {});
+    cover->gameObject()->AddComponent<Button>()->depth = 5;
+    AddPanel(modal, "frame", {});
+    AddLabel(modal, "question", {}, "sure?");
+    GameObject* okObject = AddPanel(modal, "ok", {})->gameObject();
+    okObject->AddComponent<Button>()->depth = 6;
+    AddLabel(okObject, "okCaption", {}, "OK");
+
+    GameObject* later = GameObject::Create("later", screen);
+    AddPanel(later, "background", {});
+    GameObject* go = AddPanel(later, "go", {})->gameObject();
+    go->AddComponent<Button>();
+    AddLabel(go, "goCaption", {}, "GO");
+    AddPanel(later, "afterGo", {});
+
+    Draw();
+    std::vector<std::string> expected{"background", "go",       "goCaption", "afterGo", "cover",
+                                      "frame",      "question", "ok",        "okCaption"};
+    EXPECT_EQ(DrawnNames(), expected);
+
+    // Hidden, the cover lifts nothing: the frame falls back to its parent's depth.
+    cover->gameObject()->SetActive(false);
+    Draw();
+    expected = {"frame", "question", "background", "go", "goCaption", "afterGo", "ok", "okCaption"};
+    EXPECT_EQ(DrawnNames(), expected);
+}
+
+TEST_F(ScreenDrawTest, AFillTextureDrawsOnlyItsFilledPart)
+{
+    GameObject* o = GameObject::Create("bar", screen);
+    auto* bar = o->AddComponent<UITexture>();
+    bar->textureName = "progressBar";
+    bar->size = {400, 20};
+    for (auto [fill, width] : {std::pair{0.25f, 150.0f}, {1.0f, 600.0f}, {0.0f, 0.0f}, {7.0f, 600.0f}}) {
+        bar->fillAmount = fill;
+        Draw();
+        auto fills = canvas.Of(Op::FillRect);
+        if (width == 0) {
+            EXPECT_TRUE(fills.empty());
+            continue;
+        }
+        ASSERT_EQ(fills.size(), 1u) << fill;
+        EXPECT_FLOAT_EQ(fills[0].rect.x, 540 - 300) << "grows from the left edge";
+        EXPECT_FLOAT_EQ(fills[0].rect.w, width) << fill;
+        EXPECT_FLOAT_EQ(fills[0].rect.h, 30);
+    }
+}
+
+// The calls of a mark, relative to its centre, rounded: what a player sees of its shape.
+std::vector<std::tuple<int, int, int, int, int, int>> Signature(const RecordingCanvas& canvas)
+{
+    std::vector<std::tuple<int, int, int, int, int, int>> out;
+    for (const auto& c : canvas.calls)
+        out.emplace_back(static_cast<int>(c.op), std::lround(c.rect.x), std::lround(c.rect.y), std::lround(c.rect.w),
+                         std::lround(c.x), std::lround(c.y * 10 + c.radius));
+    return out;
+}
+
+TEST(ClassMarkTest, EachClassHasItsOwnShapeAndOthersNone)
+{
+    std::set<std::vector<std::tuple<int, int, int, int, int, int>>> seen;
+    for (int colourClass = 1; colourClass <= 6; ++colourClass) {
+        RecordingCanvas canvas;
+        Glyphs::ClassMark(canvas, colourClass, 0, 0, 100, Color::Black(), Color::White());
+        ASSERT_FALSE(canvas.calls.empty()) << colourClass;
+        EXPECT_TRUE(seen.insert(Signature(canvas)).second) << "class " << colourClass << " looks like another";
+    }
+    for (int unknown : {0, 7, -1}) {
+        RecordingCanvas canvas;
+        Glyphs::ClassMark(canvas, unknown, 0, 0, 100, Color::Black(), Color::White());
+        EXPECT_TRUE(canvas.calls.empty()) << unknown;
+    }
+}
+
+// A headless backend that hands the engine a recording canvas every frame.
+class DrawingPlatform : public HeadlessPlatform {
+public:
+    Canvas* BeginDraw() override
+    {
+        canvas.calls.clear();
+        return &canvas;
+    }
+    RecordingCanvas canvas;
+};
+
+TEST(SceneRendererInstallTest, AnInstalledRendererDrawsEveryFrameOfTheEngine)
+{
+    Debug::SetEcho(false);
+    Random::InitState(1);
+    DrawingPlatform platform;
+    Engine engine(platform);
+    GameContent::Register();
+    SceneRenderer::Install(engine);
+    SceneManager::LoadScene(StartScene::name);
+    engine.RunFrames(2);
+    ASSERT_FALSE(platform.canvas.calls.empty());
+    EXPECT_EQ(platform.canvas.calls[0].op, Op::Clear);
+    auto texts = platform.canvas.Of(Op::DrawText);
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const auto& t) { return t.text == "English"; }))
+        << "the first launch's language panel";
+}
+
+class BoardDrawTest : public PlayFixture {};
+
+TEST_F(BoardDrawTest, EachUnitIsDrawnInItsClassColourOverItsSlot)
+{
+    StartBattle(1, 0, 500);
+    for (int i = 0; i < 6; ++i)
+        board().OnRandomSelect();
+    Frames(1);
+    SceneRenderer renderer;
+    RecordingCanvas canvas;
+    renderer.Draw(canvas);
+
+    Camera* camera = board().cam.Get();
+    ASSERT_NE(camera, nullptr);
+    float unit = platform.screenSize.y / (2 * camera->orthographicSize);
+    auto fillAt = [&](Vector2 at, Color color) {
+        for (std::size_t i = 0; i < canvas.calls.size(); ++i) {
+            const auto& c = canvas.calls[i];
+            if (c.op == Op::FillRect && c.color == color && Near(c.rect.x + c.rect.w / 2, at.x) &&
+                Near(c.rect.y + c.rect.h / 2, at.y))
+                return static_cast<int>(i);
+        }
+        return -1;
+    };
+
+    std::set<int> classes;
+    for (const auto& column : board().unitPos) {
+        for (const ClassPos* slot : column) {
+            Vector2 at = camera->WorldToScreenPoint({slot->x, 1, slot->y});
+            int slotFill = fillAt(at, Palette::slot);
+            ASSERT_GE(slotFill, 0) << slot->indexWidth << "," << slot->indexHeight;
+            EXPECT_NEAR(canvas.calls[static_cast<std::size_t>(slotFill)].rect.w, unit, 0.01f) << "one world unit wide";
+            if (!slot->isUse)
+                continue;
+            const Unit* fighter = slot->unit->GetComponent<UnitMove>()->_myUnitInfo.Get();
+            int colourClass = fighter->unitInfo->ColorClass();
+            classes.insert(colourClass);
+            int unitFill = fillAt(at, Palette::unitClass[static_cast<std::size_t>(colourClass - 1)]);
+            ASSERT_GE(unitFill, 0) << "class " << colourClass << " at " << slot->indexWidth << "," << slot->indexHeight;
+            EXPECT_GT(unitFill, slotFill) << "a unit lies over its slot";
+        }
+    }
+    EXPECT_GE(classes.size(), 3u) << "the summons should give several classes";
+}
+
+} // namespace
+} // namespace rd
