@@ -46,7 +46,7 @@ GameObject* Build(GameObject* parent)
         if (S* s = ref.Get())
             s->OnClickOption(false);
     };
-    Widgets::AddButton(root, "btnOption", {300, 590, 0}, 80, 80, open, "MENU", Palette::buttonGrey)->depth = 3;
+    Widgets::AddButton(root, "btnOption", {285, 595, 0}, 120, 64, open, "MENU", Palette::buttonGrey)->depth = 3;
 
     GameObject* panel = Widgets::AddModal(root, "panel", 640, 820, 3);
     screen->tweenOption = Slide(panel);
