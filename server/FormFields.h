@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace rd::server {
+
+/// The fields of a URL-encoded form or query string, decoded strictly.
+class FormFields {
+public:
+    /// More fields than this make the text unreadable; the game sends at most three.
+    static constexpr std::size_t maxFields = 16;
+
+    /// Nothing when a percent escape is broken or there are too many fields.
+    static std::optional<FormFields> Parse(std::string_view text);
+
+    /// The value of a field that occurs exactly once; a repeated field is as good as missing.
+    std::optional<std::string> Single(std::string_view name) const;
+
+private:
+    std::vector<std::pair<std::string, std::string>> fields;
+};
+
+} // namespace rd::server

@@ -1,0 +1,38 @@
+#include "RankIndex.h"
+
+#include <mutex>
+
+namespace rd::server {
+
+std::uint64_t RankIndex::Key(std::int32_t score, std::uint64_t reached)
+{
+    auto below = static_cast<std::uint64_t>(INT32_MAX - score);
+    return (below << 33) | (reached & maxReached);
+}
+
+void RankIndex::Insert(std::uint64_t key)
+{
+    std::unique_lock lock(mutex);
+    tree.insert(key);
+}
+
+void RankIndex::Move(std::uint64_t from, std::uint64_t to)
+{
+    std::unique_lock lock(mutex);
+    tree.erase(from);
+    tree.insert(to);
+}
+
+std::int64_t RankIndex::Rank(std::uint64_t key) const
+{
+    std::shared_lock lock(mutex);
+    return static_cast<std::int64_t>(tree.order_of_key(key)) + 1;
+}
+
+std::size_t RankIndex::Size() const
+{
+    std::shared_lock lock(mutex);
+    return tree.size();
+}
+
+} // namespace rd::server
