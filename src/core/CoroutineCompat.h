@@ -1,6 +1,6 @@
 #pragma once
-// Some standard libraries (the browser build's) still ship coroutines only as a technical
-// specification; the rest of the engine names them through rd::coro.
+// Some standard libraries (the browser build's) still ship coroutines only in their experimental
+// namespace; the rest of the engine names them through rd::coro.
 #if __has_include(<coroutine>)
 #include <coroutine>
 namespace rd::coro {
