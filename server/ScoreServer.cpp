@@ -114,6 +114,17 @@ std::optional<std::string> Account(const FormFields& fields, Response& response)
     return account;
 }
 
+// The account of a GET's query; a refusal has been answered already when empty.
+std::optional<std::string> QueryAccount(const Request& request, Response& response)
+{
+    auto query = Query(request);
+    if (!query) {
+        Reply(response, 400, "the query is not URL-encoded");
+        return std::nullopt;
+    }
+    return Account(*query, response);
+}
+
 // While a store is down every request fails the same way; one line a second says so without flooding.
 void LogStoreFailure(std::string_view what, const StoreError& error)
 {
@@ -302,15 +313,9 @@ void ScoreServer::Log(const Request& request, Response& response)
 
 void ScoreServer::Receive(const Request& request, Response& response)
 {
-    auto query = Query(request);
-    if (!query) {
-        Reply(response, 400, "the query is not URL-encoded");
+    auto account = QueryAccount(request, response);
+    if (!account)
         return;
-    }
-    auto account = Account(*query, response);
-    if (!account) {
-        return;
-    }
     WithStore(response, "Receive", [&] {
         auto score = store.Receive(*account);
         JsonText(response, fmt::format(R"({{"score":{}}})", score ? std::to_string(*score) : "null"));
@@ -319,15 +324,9 @@ void ScoreServer::Receive(const Request& request, Response& response)
 
 void ScoreServer::ReceiveAll(const Request& request, Response& response)
 {
-    auto query = Query(request);
-    if (!query) {
-        Reply(response, 400, "the query is not URL-encoded");
+    auto account = QueryAccount(request, response);
+    if (!account)
         return;
-    }
-    auto account = Account(*query, response);
-    if (!account) {
-        return;
-    }
     WithStore(response, "ReceiveAll", [&] {
         Ranking ranking = store.ReceiveAll(*account, options.top);
         // The client skips a header whose score is null, so an unknown player simply has no rank line.
