@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libfmt-dev libcli11-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev fonts-nanum
+  libcurl4-openssl-dev
   libcpp-httplib-dev libsqlite3-dev libhiredis-dev redis-server wrk
 )
 

@@ -3,6 +3,7 @@
 #include "core/Canvas.h"
 #include "core/Debug.h"
 #include "core/GameObject.h"
+#include "core/HttpClient.h"
 #include "core/Input.h"
 #include "core/Physics.h"
 #include "core/Platform.h"
@@ -74,6 +75,7 @@ void Engine::Frame()
     inputEvents.clear();
     backend.PollInput(inputEvents);
     Input::Snapshot(inputEvents, backend.TakeTypedText());
+    backend.Http().Poll();
 
     Time::deltaTime = backend.FrameTime();
     Time::time += Time::deltaTime;

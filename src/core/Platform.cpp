@@ -1,6 +1,7 @@
 #include "core/Platform.h"
 
 #include "core/Debug.h"
+#include "core/HttpClient.h"
 
 #include <cerrno>
 #include <cstring>
@@ -10,6 +11,27 @@
 namespace rd {
 
 namespace {
+
+// For backends without a network: every request fails at the next poll.
+class NoHttpClient : public HttpClient {
+public:
+    std::shared_ptr<HttpRequest> Get(const std::string& url) override { return Queue(url); }
+    std::shared_ptr<HttpRequest> PostForm(const std::string& url, const HttpForm&) override { return Queue(url); }
+    void Poll() override
+    {
+        for (auto& request : pending)
+            request->Fail("this platform has no HTTP");
+        pending.clear();
+    }
+
+private:
+    std::shared_ptr<HttpRequest> Queue(const std::string& url)
+    {
+        Debug::LogWarning("No HTTP on this platform: " + url + " fails");
+        return pending.emplace_back(std::make_shared<HttpRequest>());
+    }
+    std::vector<std::shared_ptr<HttpRequest>> pending;
+};
 
 // Data file names come from our own code, but a slip must never reach outside the data folder.
 bool CheckName(std::string_view name, std::string_view action)
@@ -69,6 +91,12 @@ bool SyncFolder(const std::filesystem::path& folder)
 }
 
 } // namespace
+
+HttpClient& Platform::Http()
+{
+    static NoHttpClient none;
+    return none;
+}
 
 std::optional<std::string> Platform::ReadDataFile(std::string_view name)
 {

@@ -11,6 +11,7 @@
 namespace rd {
 
 class Canvas;
+class HttpClient;
 
 // What a backend (headless, desktop, browser) gives the engine. The game never sees a backend's own
 // headers; it reaches these services only through this interface.
@@ -38,6 +39,9 @@ public:
 
     // Plays a sound file once at a volume scale.
     virtual void PlaySound(const std::filesystem::path& file, float volume) = 0;
+
+    // HTTP requests to the score server; a backend without one fails every request.
+    virtual HttpClient& Http();
 
     // Folder where the game keeps its files between launches.
     virtual std::filesystem::path DataFolder() const = 0;

@@ -21,7 +21,7 @@ const Values& BuiltIn()
         {"adGameId", "3051417"},
         {"storePage", "https://example.invalid/store/rdefence"},
         {"socialPage", "https://example.invalid/social/rdefence"},
-        {"serverUrl", "http://127.0.0.1:8080/"},
+        {"serverUrl", "http://127.0.0.1:15003/"},
         {"achievement_stage_10", "CgkI_stage_10"},
         {"achievement_stage_20", "CgkI_stage_20"},
         {"achievement_stage_30", "CgkI_stage_30"},

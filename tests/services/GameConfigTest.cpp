@@ -127,7 +127,7 @@ TEST_F(GameConfigTest, MissingOrDamagedConfigFallsBackToBuiltInValues)
         EXPECT_TRUE(Debug::Contains(c.line, c.level)) << c.name;
         EXPECT_EQ(GameConfig::Get("adGameId"), "3051417") << c.name;
         EXPECT_EQ(GPGSIds::achievement_stage_10(), "CgkI_stage_10") << c.name;
-        EXPECT_EQ(GameConfig::Get("serverUrl"), "http://127.0.0.1:8080/") << c.name;
+        EXPECT_EQ(GameConfig::Get("serverUrl"), "http://127.0.0.1:15003/") << c.name;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Platform.h"
+#include "platform/curl/CurlHttpClient.h"
 
 #include <filesystem>
 #include <string>
@@ -35,6 +36,7 @@ public:
     std::filesystem::path DataFolder() const override { return dataFolder; }
     std::string DeviceUniqueIdentifier() const override { return deviceId; }
     void OpenURL(const std::string& url) override { openedUrls.push_back(url); }
+    HttpClient& Http() override { return http; }
     void Quit() override { ++quitRequests; }
 
     // Scripted input: each call queues an event delivered at the next frame's input snapshot.
@@ -62,6 +64,7 @@ public:
     bool textInput = false;
 
 private:
+    CurlHttpClient http;
     std::filesystem::path dataFolder;
     bool ownsFolder = false;
     std::vector<PointerEvent> queued;

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Platform.h"
+#include "platform/curl/CurlHttpClient.h"
 #include "platform/sdl/SdlCanvas.h"
 
 #include <cstdint>
@@ -63,6 +64,7 @@ public:
     std::filesystem::path DataFolder() const override { return dataFolder; }
     std::string DeviceUniqueIdentifier() const override { return deviceId; }
     void OpenURL(const std::string& url) override;
+    HttpClient& Http() override { return http; }
     void Quit() override { quitRequested = true; }
     void SetRunInBackground(bool on) override { runInBackground = on; }
     void SetNeverSleep(bool on) override;
@@ -88,6 +90,7 @@ public:
     static int MixVolume(float volume);
 
 private:
+    CurlHttpClient http;
     void OpenWindow(const Options& options);
     void OpenHeadless(const Options& options);
     void OpenAudio();
