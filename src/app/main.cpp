@@ -1,6 +1,7 @@
 #include "app/DesktopRunner.h"
 #include "app/HeadlessRunner.h"
 #include "core/Debug.h"
+#include "services/GameConfig.h"
 
 #include <CLI/CLI.hpp>
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     rd::DesktopRunner::Options desktop;
     std::string size;
     bool verbose = false;
+    std::string server;
     app.add_flag("--headless", headless, "Run without a window, played by the built-in player");
     app.add_option("--data-dir", dataDir, "Folder for the game's files");
     app.add_option("--seed", options.seed, "Random seed")->capture_default_str();
@@ -27,6 +29,7 @@ int main(int argc, char** argv)
     app.add_option("--screenshot", desktop.screenshot, "With --headless: write the last frame of the lobby as a PNG");
     app.add_flag("--battle", desktop.battle, "With --screenshot: start a battle before the shot");
     app.add_option("--frames", desktop.frames, "With --screenshot: frames to play before the shot");
+    app.add_option("--server", server, "Score server base address, e.g. http://127.0.0.1:15003/");
     app.add_flag("--verbose", verbose, "Echo the game's log to stderr");
     CLI11_PARSE(app, argc, argv);
 
@@ -34,6 +37,11 @@ int main(int argc, char** argv)
     if (!size.empty() && std::sscanf(size.c_str(), "%dx%d", &desktop.width, &desktop.height) != 2) {
         std::fprintf(stderr, "rdefence: --size takes WxH, e.g. 720x1280\n");
         return 2;
+    }
+    if (!server.empty()) {
+        if (server.back() != '/')
+            server += '/';
+        rd::GameConfig::Set("serverUrl", server);
     }
     if (!dataDir.empty()) {
         options.dataDir = dataDir;
