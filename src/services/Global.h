@@ -1,7 +1,11 @@
 #pragma once
+#include "core/Routine.h"
 #include "core/Singleton.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace rd {
 
@@ -21,10 +25,25 @@ public:
     void OnClickSend();
     // Asks the score server for this device's best score and adopts a higher one.
     void ShowReceive();
+    // Writes a line to the score server's log.
+    Routine SendLog(std::string comment);
+    // Asks the score server for the newest version and offers the store page when this one is older.
+    Routine ReceiveVersion();
+
+    // This device's account on the score server.
+    static std::string Account();
+    // The components of a version text, or nothing when one is not a decimal integer.
+    static std::optional<std::vector<long long>> ParseVersion(std::string_view text);
 
 protected:
-    // Takes the language and placement mode from the settings store.
+    // Takes the player settings and the server address, then writes the start-up log entry and
+    // checks the version.
     void Awake() override;
+
+private:
+    Routine Send();
+    Routine Receive();
+    void AskForNewVersion();
 };
 
 } // namespace rd
