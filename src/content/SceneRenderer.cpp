@@ -17,6 +17,7 @@
 #include "ui/Label.h"
 #include "ui/Sprite.h"
 #include "ui/UIEventSystem.h"
+#include "ui/UIPanel.h"
 #include "ui/UITexture.h"
 
 #include <fmt/format.h>
@@ -224,6 +225,7 @@ void SceneRenderer::Draw(Canvas& target)
     canvasSize = engine.platform().ScreenSize();
 
     hasWorld = false;
+    clipping = false;
     if (GameObject* cameraObject = GameObject::Find("PlayCamera"))
         if (Camera* camera = cameraObject->GetComponent<Camera>(); camera && camera->enabled())
             hasWorld = MakeView(*camera, true, world);
@@ -251,8 +253,13 @@ void SceneRenderer::Draw(Canvas& target)
             return a.layer < b.layer;
         return a.sequence < b.sequence;
     });
-    for (const Element& element : drawList)
+    for (const Element& element : drawList) {
+        if (element.clipped)
+            target.PushClip(element.clip);
         Paint(element);
+        if (element.clipped)
+            target.PopClip();
+    }
 }
 
 void SceneRenderer::Push(Element& element)
@@ -262,6 +269,13 @@ void SceneRenderer::Push(Element& element)
         return;
     if (r.x > canvasSize.x || r.y > canvasSize.y || r.x + r.w < 0 || r.y + r.h < 0)
         return;
+    if (clipping) {
+        const Canvas::Rect& c = clipRect;
+        if (r.x > c.x + c.w || r.y > c.y + c.h || r.x + r.w < c.x || r.y + r.h < c.y)
+            return;
+        element.clipped = true;
+        element.clip = c;
+    }
     element.group = group;
     element.sequence = sequence++;
     drawList.push_back(element);
@@ -501,6 +515,10 @@ void SceneRenderer::WalkScreen(const GameObject& object, int inheritedDepth)
     // a button (a modal's frame and texts sit over its cover), else at its parent's.
     const auto* button = object.GetComponent<Button>();
     int depth = button ? button->depth : inheritedDepth;
+    bool outerClipping = clipping;
+    Canvas::Rect outerClip = clipRect;
+    if (const auto* panel = object.GetComponent<UIPanel>(); panel && panel->enabled())
+        EnterPanel(*panel);
     for (const auto& component : object.GetComponents()) {
         const Component* c = component.get();
         if (!c->enabled())
@@ -519,6 +537,23 @@ void SceneRenderer::WalkScreen(const GameObject& object, int inheritedDepth)
             if (const auto* b = child->GetComponent<Button>())
                 running = b->depth;
     }
+    clipping = outerClipping;
+    clipRect = outerClip;
+}
+
+void SceneRenderer::EnterPanel(const UIPanel& panel)
+{
+    std::array<Vector3, 4> corners = panel.worldCorners();
+    Vector2 a = screen.ToScreen(corners[1]), b = screen.ToScreen(corners[3]);
+    float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y), x1 = std::max(a.x, b.x), y1 = std::max(a.y, b.y);
+    if (clipping) {
+        x0 = std::max(x0, clipRect.x);
+        y0 = std::max(y0, clipRect.y);
+        x1 = std::min(x1, clipRect.x + clipRect.w);
+        y1 = std::min(y1, clipRect.y + clipRect.h);
+    }
+    clipping = true;
+    clipRect = {x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
 }
 
 void SceneRenderer::AddScreenSprite(const Sprite& sprite, int depth)
@@ -869,6 +904,9 @@ std::string SceneRenderer::TextDump() const
         out += fmt::format("{} {} {},{} {}x{} #{:02x}{:02x}{:02x}{:02x} \"{}\"\n", ShapeName(e.shape), PathOf(e.object),
                            std::lround(e.rect.x), std::lround(e.rect.y), std::lround(e.rect.w), std::lround(e.rect.h),
                            Byte(e.color.r), Byte(e.color.g), Byte(e.color.b), Byte(e.color.a), Escaped(text));
+        if (e.clipped)
+            out.insert(out.size() - 1, fmt::format(" clip {},{} {}x{}", std::lround(e.clip.x), std::lround(e.clip.y),
+                                                   std::lround(e.clip.w), std::lround(e.clip.h)));
     }
     return out;
 }

@@ -19,6 +19,7 @@ class Light;
 class MonsterManager;
 class ParticleSystem;
 class Sprite;
+class UIPanel;
 class UITexture;
 class Unit;
 
@@ -84,6 +85,10 @@ public:
         std::uint32_t firstLine = 0;
         // Whether its button is held down.
         bool pressed = false;
+        // Whether it lies in a panel and is drawn only inside clip (screen pixels, nested panels'
+        // windows intersected).
+        bool clipped = false;
+        Canvas::Rect clip;
         // Draw order: space (0 = board), then layer (the board's kind order or the button depth),
         // then walk order.
         int group = 0;
@@ -101,7 +106,7 @@ public:
     // The elements of the last frame, in draw order.
     const std::vector<Element>& elements() const { return drawList; }
     // The last frame as text, one line per element in draw order: kind, object path, rounded
-    // screen rect, colour and text.
+    // screen rect, colour and text, then the clip rect of an element inside a panel.
     std::string TextDump() const;
     // An object's path from its root, names joined by '/'.
     static std::string PathOf(const GameObject* object);
@@ -127,6 +132,7 @@ private:
     bool MakeView(const Camera& camera, bool topDown, View& view) const;
     void WalkWorld(const GameObject& object);
     void WalkScreen(const GameObject& object, int inheritedDepth);
+    void EnterPanel(const UIPanel& panel);
     void AddWorldComponents(const GameObject& object);
     void AddPath(const MonsterManager& stages);
     void AddUnit(const Unit& unit);
@@ -149,6 +155,9 @@ private:
     View world;
     bool hasWorld = false;
     View screen;
+    // The window of the panels around the object being walked, when there are any.
+    bool clipping = false;
+    Canvas::Rect clipRect;
     int group = 0;
     std::uint32_t sequence = 0;
     std::vector<Element> drawList;

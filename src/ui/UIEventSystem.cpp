@@ -7,6 +7,8 @@
 #include "core/Input.h"
 #include "core/Platform.h"
 #include "ui/Button.h"
+#include "ui/UIPanel.h"
+#include "ui/UIScrollView.h"
 
 namespace rd {
 
@@ -21,6 +23,9 @@ void Walk(const GameObject& object, Vector3 point, Hit& best)
 {
     if (!object.activeInHierarchy())
         return;
+    // What a panel clips away cannot be pressed either.
+    if (const auto* panel = object.GetComponent<UIPanel>(); panel && panel->enabled() && !panel->Contains(point))
+        return;
     for (const auto& component : object.GetComponents()) {
         auto* button = dynamic_cast<Button*>(component.get());
         if (button && (!best.button || button->depth >= best.depth) && button->TakesPresses() &&
@@ -33,6 +38,17 @@ void Walk(const GameObject& object, Vector3 point, Hit& best)
 } // namespace
 
 Button* UIEventSystem::pressedButton() const { return pressed.Get(); }
+
+bool UIEventSystem::IsPressed(const GameObject& object)
+{
+    for (const auto& component : object.GetComponents())
+        if (const auto* button = dynamic_cast<const Button*>(component.get()); button && button->isPressed())
+            return true;
+    for (const auto& child : object.children())
+        if (IsPressed(*child))
+            return true;
+    return false;
+}
 
 bool UIEventSystem::ScreenToUIPoint(Vector2 screen, Vector3& uiPoint) const
 {
@@ -110,7 +126,8 @@ void UIEventSystem::EndPress(Button* over)
     if (!button)
         return;
     button->pressed = false;
-    bool click = over == button;
+    // Dragging a list by one of its rows is no click on the row.
+    bool click = over == button && !UIScrollView::Dragged(*button);
     if (click)
         selected = button->gameObject();
     else if (selected.Get() != button->gameObject())

@@ -11,8 +11,9 @@ class Camera;
 
 // Delivers the pointer to the buttons under the UI root it sits on. Each frame it turns the pointer's
 // screen position into a point of the UI plane through uiCamera, finds the topmost button under it
-// that takes presses (see Button::depth; inactive screens take nothing) and sends press, release
-// and click. A press a button takes is claimed with Input::TakePointer, and so is every later frame
+// that takes presses (see Button::depth; inactive screens take nothing; outside a UIPanel's window
+// nothing below the panel does) and sends press, release and click; a press that dragged a scroll
+// view (UIScrollView::Dragged) is no click. A press a button takes is claimed with Input::TakePointer, and so is every later frame
 // of that gesture up to its release, so the world below never sees it.
 //
 // The claim only helps readers that run after it: components update in creation order, and the UI
@@ -30,6 +31,8 @@ public:
     void SetSelectedObject(GameObject* object) { selected = object; }
     // The button holding the current press, or null.
     Button* pressedButton() const;
+    // Whether a press is holding the object right now: a button on it or below it is held.
+    static bool IsPressed(const GameObject& object);
     // A screen point (pixels, top-left origin) on the UI plane (virtual pixels, y up). False without
     // a camera.
     bool ScreenToUIPoint(Vector2 screen, Vector3& uiPoint) const;
