@@ -29,6 +29,8 @@ public:
     std::shared_ptr<HttpRequest> PostForm(const std::string& url, const HttpForm& form) override;
     void Poll() override;
 
+    // Limits of the requests started from now on.
+    void SetLimits(Limits value) { limits = value; }
     // Requests started and not finished yet.
     std::size_t RunningCount() const { return transfers.size(); }
 

@@ -62,9 +62,10 @@ public:
     std::string composition;
     // The last text-input request (true while a text field wants the keyboard).
     bool textInput = false;
+    // Real HTTP, so that tests and the bot talk to a real score server; tests shorten its limits.
+    CurlHttpClient http;
 
 private:
-    CurlHttpClient http;
     std::filesystem::path dataFolder;
     bool ownsFolder = false;
     std::vector<PointerEvent> queued;
