@@ -3,14 +3,11 @@
 #include "battle/MonsterManager.h"
 #include "board/GameInfo.h"
 #include "content/GameContent.h"
-#include "content/SceneRenderer.h"
 #include "content/StartScene.h"
 #include "core/Debug.h"
-#include "core/Engine.h"
 #include "core/Random.h"
 #include "core/SceneManager.h"
 #include "data/PlayerData.h"
-#include "platform/sdl/SdlPlatform.h"
 #include "screens/GameStart.h"
 #include "screens/UIGameStart.h"
 #include "screens/UIManager.h"
@@ -44,47 +41,63 @@ void StepTowardsTheShot(bool battle, int frame)
         }
     }
 }
-} // namespace
 
-int DesktopRunner::Run(const Options& options)
+SdlPlatform::Options BackendOptions(const DesktopRunner::Options& options)
 {
-    bool shot = !options.screenshot.empty();
+    bool offscreen = options.offscreen || !options.screenshot.empty();
     SdlPlatform::Options backend;
     backend.width = options.width;
     backend.height = options.height;
-    backend.headless = shot;
+    backend.headless = offscreen;
     backend.dataFolder = options.dataDir;
     backend.canvas.font = options.font;
-    backend.audio = !shot;
-    if (shot)
+    backend.audio = !offscreen;
+    if (offscreen)
         backend.fixedFrameTime = 1.0f / 60.0f;
-    SdlPlatform platform(backend);
-    if (!platform.IsReady()) {
-        Debug::LogError("The game window could not be opened");
-        return 1;
-    }
-    Engine engine(platform);
+    return backend;
+}
+} // namespace
+
+DesktopRunner::DesktopRunner(const Options& options) : platform(BackendOptions(options)), engine(platform)
+{
     auto seed = options.seed ? options.seed
                              : static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     Random::InitState(seed);
     GameContent::Register();
-    SceneRenderer::Install(engine);
+    engine.SetDrawer([this](Canvas& canvas) {
+        if (drawing)
+            sceneRenderer.Draw(canvas);
+    });
     SceneManager::LoadScene(StartScene::name);
+}
 
-    if (shot) {
-        int frames = options.frames > 0 ? options.frames : (options.battle ? 900 : 300);
-        for (int i = 0; i < frames; ++i) {
-            StepTowardsTheShot(options.battle, i);
-            engine.Frame();
-        }
-        if (!platform.SaveScreenshot(options.screenshot)) {
-            Debug::LogError("Could not write the screenshot " + options.screenshot.string());
-            return 1;
-        }
+void DesktopRunner::Frame(bool draw)
+{
+    drawing = draw;
+    engine.Frame();
+}
+
+int DesktopRunner::Run(const Options& options)
+{
+    DesktopRunner runner(options);
+    if (!runner.IsReady()) {
+        Debug::LogError("The game window could not be opened");
+        return 1;
+    }
+    if (options.screenshot.empty()) {
+        while (!runner.platform.QuitRequested())
+            runner.Frame();
         return 0;
     }
-    while (!platform.QuitRequested())
-        engine.Frame();
+    int frames = options.frames > 0 ? options.frames : (options.battle ? 900 : 300);
+    for (int i = 0; i < frames; ++i) {
+        StepTowardsTheShot(options.battle, i);
+        runner.Frame(i + 1 == frames);
+    }
+    if (!runner.platform.SaveScreenshot(options.screenshot)) {
+        Debug::LogError("Could not write the screenshot " + options.screenshot.string());
+        return 1;
+    }
     return 0;
 }
 

@@ -1,4 +1,8 @@
 #pragma once
+#include "content/SceneRenderer.h"
+#include "core/Engine.h"
+#include "platform/sdl/SdlPlatform.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -18,10 +22,32 @@ public:
         std::filesystem::path screenshot;
         bool battle = false;
         int frames = 0;
+        // No window even without a screenshot: scripted runs (tests, benchmarks) need no display.
+        bool offscreen = false;
     };
+
+    // Starts the backend, the engine and the game at its start scene. Off-screen (asked for, or
+    // for a screenshot) the frames go to SDL's software renderer, each lasting 1/60 s, with no sound.
+    explicit DesktopRunner(const Options& options);
+
+    // Whether the window or the off-screen frame is up; a runner that is not plays without drawing.
+    bool IsReady() const { return platform.IsReady(); }
+    // Plays one frame. An undrawn frame leaves the last picture as it was: off-screen runs draw
+    // only the frames they look at, which is most of their cost.
+    void Frame(bool draw = true);
+    // The backend: the frame's pixels, the canvas, SDL's event queue, screenshots.
+    SdlPlatform& backend() { return platform; }
+    // What the last drawn frame shows and where on the screen.
+    const SceneRenderer& renderer() const { return sceneRenderer; }
 
     // Plays until the window closes (or writes the screenshot); returns the process exit code.
     static int Run(const Options& options);
+
+private:
+    SdlPlatform platform;
+    Engine engine;
+    SceneRenderer sceneRenderer;
+    bool drawing = true;
 };
 
 } // namespace rd
