@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "CountingAllocator.h"
 #include "SdlTestSupport.h"
 
 #include "core/Canvas.h"
@@ -47,10 +47,10 @@ TEST(SdlSteadyFrameTest, ARepeatedFrameAllocatesNothing)
     for (int i = 0; i < 3; ++i)
         frame(i);
 
-    test::StartCountingAllocations();
+    bench::StartCountingAllocations();
     for (int i = 3; i < 23; ++i)
         frame(i);
-    EXPECT_EQ(test::StopCountingAllocations(), 0);
+    EXPECT_EQ(bench::StopCountingAllocations(), 0);
 }
 
 } // namespace
