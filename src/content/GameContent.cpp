@@ -7,6 +7,7 @@
 #include "content/LoadingLayout.h"
 #include "content/LobbyLayout.h"
 #include "content/OptionLayout.h"
+#include "content/RankLayout.h"
 #include "content/MonsterTemplates.h"
 #include "content/PlayScene.h"
 #include "content/SkillTemplates.h"
@@ -27,6 +28,7 @@ void GameContent::Register()
     LoadingLayout::Register();
     LobbyLayout::Register();
     OptionLayout::Register();
+    RankLayout::Register();
     PlayScene::Register();
     StartScene::Register();
 }
