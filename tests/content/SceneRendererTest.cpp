@@ -15,6 +15,7 @@
 #include "ui/Label.h"
 #include "ui/Sprite.h"
 #include "ui/UIEventSystem.h"
+#include "ui/UIPanel.h"
 #include "ui/UITexture.h"
 
 #include <algorithm>
@@ -237,6 +238,60 @@ TEST_F(ScreenDrawTest, AFillTextureDrawsOnlyItsFilledPart)
         EXPECT_FLOAT_EQ(fills[0].rect.w, width) << fill;
         EXPECT_FLOAT_EQ(fills[0].rect.h, 30);
     }
+}
+
+TEST_F(ScreenDrawTest, APanelClipsWhatLiesBelowItToItsWindow)
+{
+    // A 200 x 100 window at virtual (0, 100), shifted up 10 by scrolling: x 390..690, y 720..870.
+    GameObject* list = GameObject::Create("list", screen);
+    list->localPosition = {0, 100, 0};
+    auto* panel = list->AddComponent<UIPanel>();
+    panel->clipSize = {200, 100};
+    panel->SetClipOffset({0, 10});
+    AddPanel(list, "inside", {}, {100, 40});
+    AddPanel(list, "straddling", {100, 0, 0}, {100, 40});
+    AddPanel(list, "away", {0, 300, 0}, {100, 40});
+    // A panel inside it, not scrolled, clips to both windows: x 540..690, y 735..870.
+    GameObject* inner = GameObject::Create("inner", list);
+    inner->localPosition = {50, 0, 0};
+    inner->AddComponent<UIPanel>()->clipSize = {100, 100};
+    AddPanel(inner, "nested", {});
+    AddPanel(screen, "free", {0, 400, 0});
+    Draw();
+
+    EXPECT_EQ(DrawnNames(), (std::vector<std::string>{"inside", "straddling", "nested", "free"}));
+    struct Expected {
+        const char* name;
+        bool clipped;
+        Canvas::Rect clip;
+    } expected[] = {
+        {"inside", true, {390, 720, 300, 150}},
+        {"straddling", true, {390, 720, 300, 150}},
+        {"nested", true, {540, 735, 150, 135}},
+        {"free", false, {}},
+    };
+    // Each clipped element is painted between its own push and pop.
+    std::size_t call = 1;
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.name);
+        ASSERT_LT(call + (e.clipped ? 2 : 0), canvas.calls.size());
+        if (e.clipped) {
+            const auto& push = canvas.calls[call++];
+            ASSERT_EQ(push.op, Op::PushClip);
+            EXPECT_TRUE(Near(push.rect.x, e.clip.x) && Near(push.rect.y, e.clip.y) && Near(push.rect.w, e.clip.w) &&
+                        Near(push.rect.h, e.clip.h))
+                << push.rect.x << "," << push.rect.y << " " << push.rect.w << "x" << push.rect.h;
+        }
+        EXPECT_EQ(canvas.calls[call++].op, Op::FillRect);
+        if (e.clipped) {
+            EXPECT_EQ(canvas.calls[call++].op, Op::PopClip);
+        }
+    }
+    std::string dump = renderer.TextDump();
+    EXPECT_NE(dump.find("UIRoot/screen/list/inside 465,780 150x60 #ffffffff \"panel\" clip 390,720 300x150\n"),
+              std::string::npos)
+        << dump;
+    EXPECT_NE(dump.find("UIRoot/screen/free 465,285 150x150 #ffffffff \"panel\"\n"), std::string::npos) << dump;
 }
 
 // The calls of a mark, relative to its centre, rounded: what a player sees of its shape.
