@@ -1,0 +1,225 @@
+#include "GlyphInk.h"
+#include "ShotFixture.h"
+
+#include "battle/Monster.h"
+#include "battle/MonsterManager.h"
+#include "battle/Unit.h"
+#include "board/ClassPos.h"
+#include "board/GameInfo.h"
+#include "board/SlotPos.h"
+#include "core/SettingsStore.h"
+#include "screens/UIGameMenu.h"
+#include "ui/Label.h"
+
+#include <fmt/format.h>
+
+#include <vector>
+
+namespace rd {
+namespace {
+
+// Each scene of the game drawn by the software renderer in both languages, checked where it
+// matters: colours where the scene puts things, texts drawn as real glyphs, a question's frame over
+// the dimmed screen. The PNGs stay among the test artifacts.
+class ScreenshotTest : public ShotFixture, public ::testing::WithParamInterface<ShotFixture::Language> {
+protected:
+    bool korean() const { return GetParam() == Language::Korean; }
+    std::string Name(const char* scene) const { return std::string(scene) + (korean() ? "_ko" : "_en"); }
+    std::string Text(const char* ko, const char* en) const { return korean() ? ko : en; }
+
+    // The label of a button's caption (or of the object itself) drawn as glyphs of its own.
+    void ExpectGlyphs(const SDL_Surface* frame, const Label* label, const std::string& text)
+    {
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), text);
+        const SceneRenderer::Element* drawn = Drawn(label->gameObject());
+        ASSERT_NE(drawn, nullptr) << text << " is not drawn";
+        auto cells = GlyphInk::CellsOf(*drawn, *runner->backend().canvas());
+        EXPECT_EQ(GlyphInk::Problem(frame, cells), "") << text;
+    }
+    void ExpectCaption(const SDL_Surface* frame, std::string_view button, const std::string& text)
+    {
+        Button* b = ButtonFinder::Find(button);
+        ASSERT_NE(b, nullptr) << button;
+        const GameObject* caption = b->gameObject()->children().empty() ? nullptr : b->gameObject()->children()[0].get();
+        ASSERT_NE(caption, nullptr) << button;
+        ExpectGlyphs(frame, caption->GetComponent<Label>(), text);
+    }
+
+    // A button's face: its colour covers most of it (the caption and the lip take the rest).
+    void ExpectFace(const SDL_Surface* frame, std::string_view button, Color face)
+    {
+        Button* b = ButtonFinder::Find(button);
+        ASSERT_NE(b, nullptr) << button;
+        const SceneRenderer::Element* drawn = Drawn(b->gameObject());
+        ASSERT_NE(drawn, nullptr) << button;
+        EXPECT_GT(Share(frame, Middle(drawn->rect, 0.9f), face), 0.5f) << button;
+    }
+
+    // A modal's frame: the panel colour inside, and outside it the screen as before, dimmed by the
+    // cover.
+    void ExpectModalOver(const SDL_Surface* frame, const SDL_Surface* before, const GameObject* modal)
+    {
+        const GameObject* panel = nullptr;
+        for (const auto& child : modal->children())
+            if (child->name == "frame")
+                panel = child.get();
+        ASSERT_NE(panel, nullptr);
+        const SceneRenderer::Element* drawn = Drawn(panel);
+        ASSERT_NE(drawn, nullptr);
+        const Canvas::Rect& box = drawn->rect;
+        EXPECT_GT(Share(frame, box, Palette::panel), 0.4f);
+
+        auto dimmed = [](Uint8 v) { return static_cast<int>(v) * (255 - std::lround(Palette::cover.a * 255)) / 255; };
+        int samples = 0, wrong = 0;
+        std::string first;
+        for (int y = 5; y < frame->h; y += 23)
+            for (int x = 3; x < frame->w; x += 19) {
+                if (x > box.x - 4 && x < box.x + box.w + 4 && y > box.y - 4 && y < box.y + box.h + 4)
+                    continue;
+                SDL_Color now = test::PixelAt(frame, x, y), was = test::PixelAt(before, x, y);
+                ++samples;
+                if (std::abs(now.r - dimmed(was.r)) > 3 || std::abs(now.g - dimmed(was.g)) > 3 ||
+                    std::abs(now.b - dimmed(was.b)) > 3) {
+                    if (!wrong++)
+                        first = fmt::format("{},{}: {},{},{} was {},{},{}", x, y, now.r, now.g, now.b, was.r, was.g, was.b);
+                }
+            }
+        // A battle's effects move on between the two frames; nothing else may differ.
+        EXPECT_GT(samples, 1000);
+        EXPECT_LE(wrong, samples / 50) << "not the screen below, dimmed; first at " << first;
+    }
+
+    // Quick start at stage 11 (a best stage of 22 offers it, with the coins of the stages skipped),
+    // then the coins spent on summons.
+    void IntoBattle()
+    {
+        SettingsStore::SetInt("BestStage", 22);
+        IntoLobby(GetParam());
+        Tap("btnStart");
+        Tap("btnYes");
+        Tap("btnStartJust");
+        ASSERT_TRUE(RunUntil([&] { return Screen<UIGameMenu>() && !Screen<UILoading>() && !Screen<UIGameStart>() && GameInfo::Inst(); }));
+        ASSERT_EQ(MonsterManager::Inst()->stageNumber, 11);
+        for (int i = 0; i < 10; ++i)
+            Tap("btnRandom");
+        ASSERT_EQ(GameInfo::Inst()->posList.size(), 25u - 11u);
+    }
+
+    // Monsters that stay out under the units' fire.
+    static void ToughMonsters() { MonsterManager::Inst()->monsterHp = 1e6f; }
+
+    static std::vector<const Monster*> LiveMonsters()
+    {
+        std::vector<const Monster*> out;
+        for (auto* list : {&MonsterManager::Inst()->monsters, &MonsterManager::Inst()->bossList})
+            for (auto& ref : *list)
+                if (ref && ref->activeInHierarchy() && ref->tag == "Monster")
+                    out.push_back(ref->GetComponent<Monster>());
+        return out;
+    }
+};
+
+TEST_P(ScreenshotTest, Lobby)
+{
+    IntoLobby(GetParam());
+    SDL_Surface* frame = Shot(Name("lobby"));
+    ExpectFace(frame, "btnStart", Palette::buttonGreen);
+    ExpectFace(frame, "btnRank", Palette::buttonBlue);
+    ExpectCaption(frame, "btnStart", Text("게임 시작", "START"));
+    ExpectCaption(frame, "btnRank", Text("랭킹", "RANKING"));
+}
+
+TEST_P(ScreenshotTest, MessageBoxOverTheDimmedLobby)
+{
+    IntoLobby(GetParam());
+    Shot(Name("messagebox_before"));
+    SurfacePtr before = Keep();
+    PressBack();
+    UIMessage* box = UIMessage::Inst();
+    ASSERT_TRUE(box && box->isShow());
+    // Past its opening animation.
+    Frames(30);
+    SDL_Surface* frame = Shot(Name("messagebox"));
+    ExpectModalOver(frame, before.get(), box->labelText->gameObject()->parent());
+    ExpectGlyphs(frame, box->labelText.Get(), Text("게임을\n종료 하시겠습니까?", "Are you sure\nyou want to quit the game?"));
+    ExpectFace(frame, "btnYes", Palette::buttonGreen);
+    ExpectCaption(frame, "btnYes", "YES");
+    ExpectCaption(frame, "btnNo", "NO");
+}
+
+TEST_P(ScreenshotTest, BattleWithUnitsAndMonsters)
+{
+    IntoBattle();
+    Tap("btnNext");
+    ASSERT_TRUE(RunUntil([] {
+        ToughMonsters();
+        return LiveMonsters().size() >= 4;
+    }));
+    SDL_Surface* frame = Shot(Name("battle"));
+
+    int units = 0;
+    for (const GameObject* o : Engine::Current().objects()) {
+        const SlotPos* slot = o ? o->GetComponent<SlotPos>() : nullptr;
+        if (!slot || !slot->classPos)
+            continue;
+        Canvas::Rect middle = Middle(WorldRect(o->position(), 0.5f, 0.5f), 0.5f);
+        const GameObject* unitObject = slot->classPos->isUse ? slot->classPos->unit.Get() : nullptr;
+        if (!unitObject) {
+            // A skill's area may tint part of it; a unit would fill it.
+            for (Color c : Palette::unitClass)
+                EXPECT_LT(Share(frame, middle, c), 0.25f) << "a class colour on an empty slot at " << middle.x << "," << middle.y;
+            continue;
+        }
+        const Unit* unit = unitObject->GetComponentInChildren<Unit>();
+        ASSERT_TRUE(unit && unit->unitInfo);
+        int colourClass = unit->unitInfo->ColorClass();
+        ASSERT_TRUE(colourClass >= 1 && colourClass <= 6);
+        EXPECT_GT(Share(frame, middle, Palette::unitClass[static_cast<std::size_t>(colourClass - 1)]), 0.5f)
+            << "class " << colourClass << " at " << middle.x << "," << middle.y;
+        ++units;
+    }
+    EXPECT_EQ(units, 11);
+
+    // A monster just out is still growing, and skill effects cover some: most show their body.
+    std::vector<const Monster*> monsters = LiveMonsters();
+    std::size_t shown = 0;
+    for (const Monster* monster : monsters) {
+        Vector3 at = monster->body ? monster->body->position() : monster->gameObject()->position();
+        shown += Share(frame, Middle(WorldRect(at, 0.32f, 0.32f), 0.4f), Palette::monster) > 0.4f;
+    }
+    EXPECT_GE(shown, std::max<std::size_t>(2, monsters.size() / 2)) << "of " << monsters.size();
+    ExpectCaption(frame, "btnRandom", Text("소환", "SUMMON"));
+}
+
+TEST_P(ScreenshotTest, EndPanelOverTheDimmedBattle)
+{
+    // A player who was asked for a review before, so that the end panel is not covered by the question.
+    SettingsStore::SetInt("Review", 1);
+    IntoBattle();
+    Tap("btnNext");
+    UIGameMenu* menu = Screen<UIGameMenu>();
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            ToughMonsters();
+            return menu->isEnd;
+        },
+        60 * 120));
+    // The end panel's own frame, before it shows.
+    menu->gameEnd->SetActive(false);
+    Shot(Name("end_before"));
+    SurfacePtr before = Keep();
+    menu->gameEnd->SetActive(true);
+    SDL_Surface* frame = Shot(Name("end"));
+    ExpectModalOver(frame, before.get(), menu->gameEnd.Get());
+    ExpectGlyphs(frame, menu->labelScoreEnd.Get(), fmt::format("SCORE : {}", MonsterManager::Inst()->score));
+    ExpectCaption(frame, "btnContinue", Text("이어하기", "CONTINUE"));
+    ExpectCaption(frame, "btnLobby", Text("로비로", "LOBBY"));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, ScreenshotTest,
+                         ::testing::Values(ShotFixture::Language::Korean, ShotFixture::Language::English),
+                         [](const auto& info) { return info.param == ShotFixture::Language::Korean ? "Korean" : "English"; });
+
+} // namespace
+} // namespace rd
