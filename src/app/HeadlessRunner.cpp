@@ -1,7 +1,7 @@
 #include "app/HeadlessRunner.h"
 
 #include "app/MenuPilot.h"
-#include "app/SimplePlayer.h"
+#include "app/Finger.h"
 #include "battle/MonsterManager.h"
 #include "board/GameInfo.h"
 #include "content/GameContent.h"
@@ -11,10 +11,7 @@
 #include "core/Random.h"
 #include "core/SceneManager.h"
 #include "core/Time.h"
-#include "data/PlayerData.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "screens/UIGameMenu.h"
-#include "screens/UIManager.h"
 
 #include <chrono>
 #include <fmt/format.h>
@@ -43,36 +40,39 @@ HeadlessRunner::Result HeadlessRunner::Run(const Options& options)
     SceneManager::LoadScene(StartScene::name);
     GameObject* players = GameObject::Create("Players");
     Object::DontDestroyOnLoad(players);
-    players->AddComponent<MenuPilot>()->platform = platform.get();
-    players->AddComponent<SimplePlayer>()->speed = options.speed;
+    auto* finger = players->AddComponent<Finger>();
+    finger->platform = platform.get();
+    auto* pilot = players->AddComponent<MenuPilot>();
+    pilot->finger = finger;
+    auto* bot = players->AddComponent<Bot>();
+    bot->finger = finger;
+    bot->speed = options.speed;
+    bot->skill = options.skill;
+    bot->onStageCleared = options.onStageCleared;
 
     Result result;
     for (;;) {
-        // Quiet look-ups: before the first battle there is no stage loop.
-        MonsterManager* stages = Engine::FindObjectOfType<MonsterManager>();
-        UIGameMenu* menu = Engine::FindObjectOfType<UIGameMenu>();
+        MonsterManager* stages = bot->Stages();
         if (stages && options.untilStage > 0 && stages->stageNumber >= options.untilStage)
             break;
-        if (menu && menu->isEnd) {
-            result.ended = true;
+        // A lost run is over once the bot is back in the lobby.
+        if (bot->Result().ended && pilot->InLobby())
             break;
-        }
         if (options.maxFrames > 0 && result.frames >= options.maxFrames)
             break;
         engine.Frame();
         ++result.frames;
-        if (GameInfo* board = Engine::FindObjectOfType<GameInfo>())
-            result.gameSeconds += static_cast<double>(Time::deltaTime) * board->gameTime;
+        if (bot->Stages())
+            if (GameInfo* board = GameInfo::Inst())
+                result.gameSeconds += static_cast<double>(Time::deltaTime) * board->gameTime;
     }
 
-    if (MonsterManager* stages = Engine::FindObjectOfType<MonsterManager>()) {
-        result.stage = stages->stageNumber;
-        result.score = stages->score;
-    }
-    if (PlayerData* player = Engine::FindObjectOfType<PlayerData>())
-        result.coins = player->totalCoin;
-    if (GameInfo* board = Engine::FindObjectOfType<GameInfo>())
-        result.units = GameInfo::arrSlot * GameInfo::arrSlot - static_cast<int>(board->posList.size());
+    Bot::Outcome outcome = bot->Result();
+    result.stage = outcome.stage;
+    result.score = outcome.score;
+    result.coins = outcome.coins;
+    result.units = outcome.units;
+    result.ended = outcome.ended;
     result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return result;
 }

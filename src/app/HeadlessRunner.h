@@ -1,13 +1,16 @@
 #pragma once
+#include "app/Bot.h"
+
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace rd {
 
-// Runs the game without a window: starts a battle, lets the built-in player act, and reports the
-// outcome as one JSON line.
+// Runs the game without a window: the bot gets from the start scene into a battle, plays it and,
+// once the run is lost, goes back to the lobby; the outcome is one JSON line.
 class HeadlessRunner {
 public:
     struct Options {
@@ -19,6 +22,9 @@ public:
         // Stop after this many frames (0 = never).
         std::int64_t maxFrames = 0;
         float dt = 1.0f / 60.0f;
+        Bot::Skill skill = Bot::Skill::Good;
+        // Called with each stage number the battle clears.
+        std::function<void(int)> onStageCleared;
     };
 
     struct Result {

@@ -1,11 +1,10 @@
 #include "app/MenuPilot.h"
 
-#include "core/Engine.h"
+#include "app/Finger.h"
 #include "core/GameObject.h"
-#include "platform/headless/HeadlessPlatform.h"
+#include "screens/UIGameMenu.h"
 #include "screens/UIGameStart.h"
 #include "screens/UILoading.h"
-#include "screens/UIManager.h"
 #include "screens/UIMessage.h"
 #include "ui/Button.h"
 #include "ui/ButtonFinder.h"
@@ -14,42 +13,32 @@ namespace rd {
 
 void MenuPilot::Update()
 {
-    if (!platform)
+    if (!finger || !finger->Idle())
         return;
-    if (releasing) {
-        platform->ReleasePointer(at);
-        releasing = false;
-        cooldown = 20;
-        return;
-    }
-    if (cooldown > 0) {
-        --cooldown;
-        return;
-    }
-    if (Button* button = Pick()) {
-        at = ButtonFinder::ScreenPointOf(*button->gameObject());
-        platform->PressPointer(at);
-        releasing = true;
-    }
+    // After a tap the screens settle (a question closes, the next opens and finishes its opening
+    // animation) before the next tap.
+    if (Button* button = Pick())
+        finger->Tap(ButtonFinder::ScreenPointOf(*button->gameObject()), 20);
+}
+
+bool MenuPilot::InLobby()
+{
+    return screens.Shown<UIGameStart>() && !screens.Shown<UILoading>() && !screens.Shown<UIMessage>();
 }
 
 Button* MenuPilot::Pick()
 {
-    if (Button* english = ButtonFinder::Find("btnEnglish"))
-        return english;
-    // Looked up quietly: the screens only exist from the lobby on.
-    UIManager* screens = Engine::FindObjectOfType<UIManager>();
-    if (!screens)
-        return nullptr;
-    UIMessage* box = screens->isExist<UIMessage>() ? screens->GetUI<UIMessage>() : nullptr;
-    if (box && box->isShow())
-        return box->btnYes.Get();
-    UIGameStart* lobby = screens->isExist<UIGameStart>() ? screens->GetUI<UIGameStart>() : nullptr;
-    UILoading* loading = screens->isExist<UILoading>() ? screens->GetUI<UILoading>() : nullptr;
-    if (!lobby || !lobby->isShow() || (loading && loading->isShow())) {
+    if (!screens.Manager())
+        return ButtonFinder::Find("btnEnglish");
+    bool inBattle = screens.Loaded<UIGameMenu>() != nullptr;
+    if (UIMessage* box = screens.Loaded<UIMessage>(); box && box->isShow())
+        // A saved run is continued; the review a lost battle asks for is declined.
+        return inBattle ? box->btnNo.Get() : box->btnYes.Get();
+    if (inBattle || !InLobby()) {
         lobbyFrames = 0;
         return nullptr;
     }
+    UIGameStart* lobby = screens.Loaded<UIGameStart>();
     if (lobby->panelNickName && lobby->panelNickName->activeSelf())
         return ButtonFinder::Find("btnOk");
     if (lobby->panelGameStart && lobby->panelGameStart->activeSelf())

@@ -1,32 +1,32 @@
 #pragma once
+#include "app/ScreenLookup.h"
 #include "core/Component.h"
-#include "core/Vector2.h"
 
 namespace rd {
 
 class Button;
-class HeadlessPlatform;
+class Finger;
 
 // Gets the headless game from the start scene into a battle the way a player does: by tapping the
-// screens' own buttons (the language, the nickname's OK, a saved run's questions, START).
+// screens' own buttons (the language, the nickname's OK, a saved run's questions, START). It also
+// answers a question that comes up during a battle; the battle itself is the bot's.
 class MenuPilot : public Component {
 public:
-    // The backend whose pointer it moves.
-    HeadlessPlatform* platform = nullptr;
+    // The finger it taps with.
+    Finger* finger = nullptr;
+
+    // The lobby is up and idle: shown, with no loading screen or question over it.
+    bool InLobby();
 
 protected:
     void Update() override;
 
 private:
     Button* Pick();
-    bool releasing = false;
+    ScreenLookup screens;
     // Frames the lobby has been idle: START waits a moment, as a player would, so that a question
     // the lobby opens on its first frame comes first.
     int lobbyFrames = 0;
-    // Frames to wait after a tap, so that the screens settle (a question closes, the next opens
-    // and finishes its opening animation) before the next tap.
-    int cooldown = 0;
-    Vector2 at;
 };
 
 } // namespace rd
