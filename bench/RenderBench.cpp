@@ -1,0 +1,141 @@
+// Frames of the desktop game drawn by SDL's software renderer (the screenshot path, no display):
+// a battle at stage 100 with a full board of 25 units and the stage's boss on the path, as a quick
+// start from the lobby gets there. The undrawn case is the same battle without painting, to show
+// what of a frame is drawing.
+#include "CountingAllocator.h"
+#include "app/DesktopRunner.h"
+#include "battle/MonsterManager.h"
+#include "board/GameInfo.h"
+#include "core/Debug.h"
+#include "core/GameObject.h"
+#include "core/SettingsStore.h"
+#include "data/PlayerData.h"
+#include "screens/UIGameMenu.h"
+#include "screens/UIGameStart.h"
+#include "screens/UILoading.h"
+#include "screens/UIManager.h"
+#include "screens/UIMessage.h"
+#include "services/GameConfig.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+
+namespace rd {
+namespace {
+
+// The game's files of one run, removed afterwards.
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        static int runs = 0;
+        path = std::filesystem::temp_directory_path() /
+               ("rd-render-bench-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
+        std::filesystem::create_directories(path);
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    std::filesystem::path path;
+};
+
+template <class T>
+T* Shown()
+{
+    UIManager* screens = UIManager::Inst();
+    T* ui = screens && screens->isExist<T>() ? screens->GetUI<T>() : nullptr;
+    return ui && ui->isShow() ? ui : nullptr;
+}
+
+// Plays undrawn frames until the condition holds; false when it never did.
+template <class F>
+bool PlayUntil(DesktopRunner& runner, F condition, int maxFrames = 60 * 60)
+{
+    for (int i = 0; i < maxFrames && !condition(); ++i)
+        runner.Frame(false);
+    return condition();
+}
+
+// From the lobby of a player whose best is stage 200: quick start at stage 100 with its coins,
+// the board filled with summons, NEXT, and three seconds for the boss to walk out.
+bool IntoStage100(DesktopRunner& runner)
+{
+    SettingsStore::SetInt("Language", 1);
+    SettingsStore::SetString("NickName", "Bench");
+    SettingsStore::SetInt("BestStage", 200);
+    if (!PlayUntil(runner, [] { return Shown<UIGameStart>() && !Shown<UILoading>() && !Shown<UIMessage>(); }))
+        return false;
+    UIGameStart* lobby = Shown<UIGameStart>();
+    lobby->OnClickGameStart();
+    lobby->OnClickStartYes();
+    lobby->OnClickStartJust();
+    if (!PlayUntil(runner, [] { return Shown<UIGameMenu>() && !Shown<UILoading>() && !Shown<UIGameStart>() && GameInfo::Inst(); }))
+        return false;
+    GameInfo* board = GameInfo::Inst();
+    while (!board->posList.empty() && PlayerData::Inst()->totalCoin >= 10 * board->randomCount)
+        board->OnRandomSelect();
+    if (!board->posList.empty() || MonsterManager::Inst()->stageNumber != 100)
+        return false;
+    Shown<UIGameMenu>()->OnClickNext();
+    for (int i = 0; i < 180; ++i)
+        runner.Frame(false);
+    return !MonsterManager::Inst()->bossList.empty();
+}
+
+void BM_SoftwareFrame(benchmark::State& state)
+{
+    Debug::SetEcho(false);
+    // No score server: its calls fail at once.
+    GameConfig::Set("serverUrl", "http://127.0.0.1:1/");
+    ScratchFolder folder;
+    DesktopRunner::Options options;
+    options.offscreen = true;
+    options.width = static_cast<int>(state.range(0));
+    options.height = static_cast<int>(state.range(1));
+    options.seed = 1;
+    options.dataDir = folder.path;
+    bool draw = state.range(2) != 0;
+    DesktopRunner runner(options);
+    if (!runner.IsReady() || !IntoStage100(runner)) {
+        state.SkipWithError("could not get into a full battle at stage 100");
+        return;
+    }
+    // The battle's text runs are rendered and cached once before the clock starts.
+    for (int i = 0; i < 30; ++i)
+        runner.Frame(draw);
+
+    long long frames = 0;
+    bench::StartCountingAllocations();
+    auto begin = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        runner.Frame(draw);
+        ++frames;
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    long long allocations = bench::StopCountingAllocations();
+    if (frames > 0 && seconds > 0) {
+        state.counters["fps"] = static_cast<double>(frames) / seconds;
+        state.counters["ms_per_frame"] = 1000 * seconds / static_cast<double>(frames);
+        state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    }
+    GameConfig::Reset();
+}
+// Width, height, drawn. The boss's lap takes about half a minute of game time; the undrawn case
+// is capped well below it so that every measured frame is of the battle, not of its end panel.
+BENCHMARK(BM_SoftwareFrame)->ArgNames({"w", "h", "drawn"})->Args({720, 1280, 1})->Args({1080, 1920, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SoftwareFrame)->ArgNames({"w", "h", "drawn"})->Args({720, 1280, 0})->Iterations(1200)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace rd
+
+BENCHMARK_MAIN();
