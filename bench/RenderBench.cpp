@@ -28,27 +28,6 @@
 namespace rd {
 namespace {
 
-// The game's files of one run, removed afterwards.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        static int runs = 0;
-        path = std::filesystem::temp_directory_path() /
-               ("rd-render-bench-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
-        std::filesystem::create_directories(path);
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    std::filesystem::path path;
-};
-
 template <class T>
 T* Shown()
 {
@@ -92,18 +71,14 @@ bool IntoStage100(DesktopRunner& runner)
     return !MonsterManager::Inst()->bossList.empty();
 }
 
-void BM_SoftwareFrame(benchmark::State& state)
+void Measure(benchmark::State& state, const std::filesystem::path& folder)
 {
-    Debug::SetEcho(false);
-    // No score server: its calls fail at once.
-    GameConfig::Set("serverUrl", "http://127.0.0.1:1/");
-    ScratchFolder folder;
     DesktopRunner::Options options;
     options.offscreen = true;
     options.width = static_cast<int>(state.range(0));
     options.height = static_cast<int>(state.range(1));
     options.seed = 1;
-    options.dataDir = folder.path;
+    options.dataDir = folder;
     bool draw = state.range(2) != 0;
     DesktopRunner runner(options);
     if (!runner.IsReady() || !IntoStage100(runner)) {
@@ -128,6 +103,21 @@ void BM_SoftwareFrame(benchmark::State& state)
         state.counters["ms_per_frame"] = 1000 * seconds / static_cast<double>(frames);
         state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
     }
+}
+
+void BM_SoftwareFrame(benchmark::State& state)
+{
+    Debug::SetEcho(false);
+    // No score server: its calls fail at once.
+    GameConfig::Set("serverUrl", "http://127.0.0.1:1/");
+    // The game's files of this run only, never the player's own folder.
+    static int runs = 0;
+    std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                   ("rd-render-bench-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
+    std::filesystem::create_directories(folder);
+    Measure(state, folder);
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
     GameConfig::Reset();
 }
 // Width, height, drawn. The boss's lap takes about half a minute of game time; the undrawn case
