@@ -13,8 +13,9 @@ class Camera;
 // screen position into a point of the UI plane through uiCamera, finds the topmost button under it
 // that takes presses (see Button::depth; inactive screens take nothing; outside a UIPanel's window
 // nothing below the panel does) and sends press, release and click; a press that dragged a scroll
-// view (UIScrollView::Dragged) is no click. A press a button takes is claimed with Input::TakePointer, and so is every later frame
-// of that gesture up to its release, so the world below never sees it.
+// view (UIScrollView::Dragged) is no click. A press a button takes is claimed with
+// Input::TakePointer, and so is every later frame of that gesture up to its release, so the world
+// below never sees it.
 //
 // The claim only helps readers that run after it: components update in creation order, and the UI
 // root with this component is created at launch, before any play scene, so world objects always
