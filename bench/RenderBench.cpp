@@ -4,16 +4,17 @@
 // what of a frame is drawing.
 #include "CountingAllocator.h"
 #include "app/DesktopRunner.h"
+#include "app/ScreenLookup.h"
 #include "battle/MonsterManager.h"
 #include "board/GameInfo.h"
 #include "core/Debug.h"
+#include "core/Engine.h"
 #include "core/GameObject.h"
 #include "core/SettingsStore.h"
 #include "data/PlayerData.h"
 #include "screens/UIGameMenu.h"
 #include "screens/UIGameStart.h"
 #include "screens/UILoading.h"
-#include "screens/UIManager.h"
 #include "screens/UIMessage.h"
 #include "services/GameConfig.h"
 
@@ -28,14 +29,6 @@
 namespace rd {
 namespace {
 
-template <class T>
-T* Shown()
-{
-    UIManager* screens = UIManager::Inst();
-    T* ui = screens && screens->isExist<T>() ? screens->GetUI<T>() : nullptr;
-    return ui && ui->isShow() ? ui : nullptr;
-}
-
 // Plays undrawn frames until the condition holds; false when it never did.
 template <class F>
 bool PlayUntil(DesktopRunner& runner, F condition, int maxFrames = 60 * 60)
@@ -49,23 +42,27 @@ bool PlayUntil(DesktopRunner& runner, F condition, int maxFrames = 60 * 60)
 // the board filled with summons, NEXT, and three seconds for the boss to walk out.
 bool IntoStage100(DesktopRunner& runner)
 {
+    ScreenLookup screens;
     SettingsStore::SetInt("Language", 1);
     SettingsStore::SetString("NickName", "Bench");
     SettingsStore::SetInt("BestStage", 200);
-    if (!PlayUntil(runner, [] { return Shown<UIGameStart>() && !Shown<UILoading>() && !Shown<UIMessage>(); }))
+    if (!PlayUntil(runner, [&] { return screens.Shown<UIGameStart>() && !screens.Shown<UILoading>() && !screens.Shown<UIMessage>(); }))
         return false;
-    UIGameStart* lobby = Shown<UIGameStart>();
+    UIGameStart* lobby = screens.Loaded<UIGameStart>();
     lobby->OnClickGameStart();
     lobby->OnClickStartYes();
     lobby->OnClickStartJust();
-    if (!PlayUntil(runner, [] { return Shown<UIGameMenu>() && !Shown<UILoading>() && !Shown<UIGameStart>() && GameInfo::Inst(); }))
+    if (!PlayUntil(runner, [&] {
+            return screens.Shown<UIGameMenu>() && !screens.Shown<UILoading>() && !screens.Shown<UIGameStart>() &&
+                   Engine::FindObjectOfType<GameInfo>() && Engine::FindObjectOfType<MonsterManager>();
+        }))
         return false;
     GameInfo* board = GameInfo::Inst();
     while (!board->posList.empty() && PlayerData::Inst()->totalCoin >= 10 * board->randomCount)
         board->OnRandomSelect();
     if (!board->posList.empty() || MonsterManager::Inst()->stageNumber != 100)
         return false;
-    Shown<UIGameMenu>()->OnClickNext();
+    screens.Loaded<UIGameMenu>()->OnClickNext();
     for (int i = 0; i < 180; ++i)
         runner.Frame(false);
     return !MonsterManager::Inst()->bossList.empty();

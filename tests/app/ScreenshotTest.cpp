@@ -99,7 +99,10 @@ protected:
         Tap("btnStart");
         Tap("btnYes");
         Tap("btnStartJust");
-        ASSERT_TRUE(RunUntil([&] { return Screen<UIGameMenu>() && !Screen<UILoading>() && !Screen<UIGameStart>() && GameInfo::Inst(); }));
+        ASSERT_TRUE(RunUntil([&] {
+            return Screen<UIGameMenu>() && !Screen<UILoading>() && !Screen<UIGameStart>() &&
+                   Engine::FindObjectOfType<GameInfo>() && Engine::FindObjectOfType<MonsterManager>();
+        }));
         ASSERT_EQ(MonsterManager::Inst()->stageNumber, 11);
         for (int i = 0; i < 10; ++i)
             Tap("btnRandom");
@@ -199,6 +202,7 @@ TEST_P(ScreenshotTest, EndPanelOverTheDimmedBattle)
     IntoBattle();
     Tap("btnNext");
     UIGameMenu* menu = Screen<UIGameMenu>();
+    ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(RunUntil(
         [&] {
             ToughMonsters();

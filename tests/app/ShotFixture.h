@@ -1,8 +1,10 @@
 #pragma once
 #include "app/DesktopRunner.h"
+#include "app/ScreenLookup.h"
 #include "content/Palette.h"
 #include "core/Camera.h"
 #include "core/Debug.h"
+#include "core/Engine.h"
 #include "core/GameObject.h"
 #include "screens/GameStart.h"
 #include "screens/UIGameStart.h"
@@ -78,9 +80,7 @@ protected:
     template <class T>
     T* Screen()
     {
-        UIManager* screens = UIManager::Inst();
-        T* ui = screens && screens->isExist<T>() ? screens->GetUI<T>() : nullptr;
-        return ui && ui->isShow() ? ui : nullptr;
+        return screens.Shown<T>() ? screens.Loaded<T>() : nullptr;
     }
 
     // Plays undrawn frames.
@@ -192,6 +192,7 @@ protected:
 
     test::TempFolder folder;
     std::unique_ptr<DesktopRunner> runner;
+    ScreenLookup screens;
 };
 
 } // namespace rd
