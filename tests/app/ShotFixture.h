@@ -35,9 +35,11 @@ namespace rd {
 // thousands of frames in a moment.
 class ShotFixture : public ::testing::Test {
 public:
+    // The language chosen at the first launch.
     enum class Language { Korean, English };
 
 protected:
+    // A frame kept apart from the backend's, freed with it.
     using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
 
     void SetUp() override
@@ -184,6 +186,7 @@ protected:
         return all ? static_cast<float>(hits) / static_cast<float>(all) : 0;
     }
 
+    // A colour as the frame stores it.
     static SDL_Color Bytes(Color c)
     {
         auto byte = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
