@@ -89,8 +89,9 @@ void Load(Platform& from)
 void Save()
 {
     nlohmann::json doc = nlohmann::json::object();
-    for (const auto& [key, value] : values)
-        std::visit([&](const auto& v) { doc[key] = v; }, value);
+    // Not a structured binding: the browser build's compiler cannot capture one in a lambda.
+    for (const auto& entry : values)
+        std::visit([&doc, &key = entry.first](const auto& v) { doc[key] = v; }, entry.second);
     // Keys come out sorted, so the file only changes where a value changed.
     std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     unsaved = !platform->WriteDataFile(kFileName, text);

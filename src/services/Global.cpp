@@ -186,7 +186,7 @@ Routine Global::ReceiveVersion()
     }
     if (newer) {
         // The answer may come while the start scene shows, before the lobby brings the message box.
-        co_await Until([] { return Engine::FindObjectOfType<UIManager>() != nullptr; });
+        co_await Until{[] { return Engine::FindObjectOfType<UIManager>() != nullptr; }};
         AskForNewVersion();
     }
     Debug::Log(fmt::format("<<<<<< VERSION : {0} >>>>>>", answer));
