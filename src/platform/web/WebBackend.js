@@ -1,0 +1,596 @@
+// The browser side of the web backend: the 2D canvas, pointer and keys, the text field behind the
+// on-screen keyboard, Web Audio, local storage, fetch and the wake lock. The C++ side
+// (WebPlatform, WebCanvas, WebHttpClient) calls the rdweb_* functions below; it never sees the DOM.
+var RdWebLibrary = {
+  $RDWEB: {
+    canvas: null,
+    ctx: null,
+    // Input events in arrival order: [kind, x, y]; kinds as PointerEvent::Kind.
+    events: [],
+    pointerId: null,
+    lastX: 0,
+    lastY: 0,
+    textInput: false,
+    typed: '',
+    composition: '',
+    field: null,
+    focusOnNextGesture: false,
+    audio: null,
+    // Sound file path -> {buffer, state: 'loading' | 'ready' | 'failed', playWhenReady}.
+    sounds: {},
+    // Measured font ascent and descent per pixel size.
+    fontMetrics: {},
+    fontFamily: "'NanumGothic', 'Nanum Gothic', 'Apple SD Gothic Neo', 'Malgun Gothic', 'Noto Sans CJK KR', " +
+                "'Noto Sans KR', 'Droid Sans Fallback', sans-serif",
+    requests: {},
+    finished: [],
+    storagePrefix: 'rdefence/',
+    // Stands in for local storage when the browser refuses it (private modes, storage switched off).
+    memoryStorage: {},
+    storageWarned: false,
+    wakeLock: null,
+
+    kind: { down: 0, move: 1, up: 2, backDown: 3, backUp: 4, backspace: 5, submit: 6 },
+
+    init: function() {
+      var canvas = Module['canvas'] || document.getElementById('canvas');
+      RDWEB.canvas = canvas;
+      RDWEB.ctx = canvas.getContext('2d', { alpha: false });
+      RDWEB.resize();
+      window.addEventListener('resize', RDWEB.resize);
+
+      canvas.style.touchAction = 'none';
+      canvas.addEventListener('pointerdown', RDWEB.onPointerDown);
+      canvas.addEventListener('pointermove', RDWEB.onPointerMove);
+      canvas.addEventListener('pointerup', RDWEB.onPointerUp);
+      canvas.addEventListener('pointercancel', RDWEB.onPointerUp);
+      canvas.addEventListener('contextmenu', function(e) { e.preventDefault(); });
+      window.addEventListener('keydown', RDWEB.onKeyDown);
+      window.addEventListener('keyup', RDWEB.onKeyUp);
+
+      // The browser's back navigation is the game's back key: one page of history of our own is
+      // kept, and every time it is popped the game sees a back press and the page is pushed again.
+      if (window.history && history.pushState) {
+        history.pushState({ rdefence: true }, '');
+        window.addEventListener('popstate', function() {
+          RDWEB.events.push([RDWEB.kind.backDown, 0, 0], [RDWEB.kind.backUp, 0, 0]);
+          history.pushState({ rdefence: true }, '');
+        });
+      }
+      RDWEB.makeField();
+    },
+
+    // Backing store in device pixels, so lines and glyphs stay sharp on high-DPI screens.
+    resize: function() {
+      var canvas = RDWEB.canvas;
+      var ratio = window.devicePixelRatio || 1;
+      var w = Math.max(1, Math.round(canvas.clientWidth * ratio));
+      var h = Math.max(1, Math.round(canvas.clientHeight * ratio));
+      if (canvas.width !== w || canvas.height !== h) {
+        canvas.width = w;
+        canvas.height = h;
+      }
+    },
+
+    toCanvas: function(e) {
+      var rect = RDWEB.canvas.getBoundingClientRect();
+      var sx = rect.width > 0 ? RDWEB.canvas.width / rect.width : 1;
+      var sy = rect.height > 0 ? RDWEB.canvas.height / rect.height : 1;
+      return [(e.clientX - rect.left) * sx, (e.clientY - rect.top) * sy];
+    },
+
+    // Sound and the on-screen keyboard may only start inside a user's gesture.
+    userGesture: function() {
+      if (RDWEB.audio && RDWEB.audio.state === 'suspended') RDWEB.audio.resume();
+      if (RDWEB.focusOnNextGesture && RDWEB.field) {
+        RDWEB.focusOnNextGesture = false;
+        RDWEB.field.focus();
+      }
+    },
+
+    onPointerDown: function(e) {
+      // Mouse, touch and pen are one pointer: the first one down owns it until it is released.
+      if (RDWEB.pointerId !== null || (e.pointerType === 'mouse' && e.button !== 0)) return;
+      e.preventDefault();
+      RDWEB.pointerId = e.pointerId;
+      try { RDWEB.canvas.setPointerCapture(e.pointerId); } catch (err) {}
+      var p = RDWEB.toCanvas(e);
+      RDWEB.lastX = p[0];
+      RDWEB.lastY = p[1];
+      RDWEB.events.push([RDWEB.kind.down, p[0], p[1]]);
+      RDWEB.userGesture();
+    },
+
+    onPointerMove: function(e) {
+      if (e.pointerId !== RDWEB.pointerId) return;
+      var p = RDWEB.toCanvas(e);
+      RDWEB.lastX = p[0];
+      RDWEB.lastY = p[1];
+      RDWEB.events.push([RDWEB.kind.move, p[0], p[1]]);
+    },
+
+    onPointerUp: function(e) {
+      if (e.pointerId !== RDWEB.pointerId) return;
+      RDWEB.pointerId = null;
+      var p = e.type === 'pointercancel' ? [RDWEB.lastX, RDWEB.lastY] : RDWEB.toCanvas(e);
+      RDWEB.events.push([RDWEB.kind.up, p[0], p[1]]);
+      RDWEB.userGesture();
+    },
+
+    onKeyDown: function(e) {
+      if (e.key === 'Escape') {
+        if (!e.repeat) RDWEB.events.push([RDWEB.kind.backDown, 0, 0]);
+        e.preventDefault();
+      } else if (RDWEB.textInput && !e.isComposing && e.key === 'Backspace') {
+        RDWEB.events.push([RDWEB.kind.backspace, 0, 0]);
+        e.preventDefault();
+      } else if (RDWEB.textInput && !e.isComposing && e.key === 'Enter') {
+        if (!e.repeat) RDWEB.events.push([RDWEB.kind.submit, 0, 0]);
+        e.preventDefault();
+      }
+      RDWEB.userGesture();
+    },
+
+    onKeyUp: function(e) {
+      if (e.key === 'Escape') RDWEB.events.push([RDWEB.kind.backUp, 0, 0]);
+    },
+
+    // An off-screen text field: it brings up the phone's keyboard and the input method, and hands
+    // committed text and the syllable being composed to the game, which draws its own field.
+    makeField: function() {
+      var field = document.createElement('input');
+      field.type = 'text';
+      field.setAttribute('autocomplete', 'off');
+      field.setAttribute('autocapitalize', 'off');
+      field.setAttribute('spellcheck', 'false');
+      field.setAttribute('aria-hidden', 'true');
+      field.style.cssText = 'position:fixed;left:0;bottom:0;width:1px;height:1px;opacity:0;border:0;padding:0;' +
+                            'font-size:16px;pointer-events:none;';
+      field.addEventListener('compositionupdate', function(e) {
+        if (RDWEB.textInput) RDWEB.composition = e.data || '';
+      });
+      field.addEventListener('compositionend', function(e) {
+        if (RDWEB.textInput) RDWEB.typed += e.data || '';
+        RDWEB.composition = '';
+        field.value = '';
+      });
+      field.addEventListener('beforeinput', function(e) {
+        // Phone keyboards send no usable key code for Backspace; the edit they ask for is the same.
+        if (RDWEB.textInput && !e.isComposing && e.inputType === 'deleteContentBackward') {
+          RDWEB.events.push([RDWEB.kind.backspace, 0, 0]);
+          e.preventDefault();
+        }
+      });
+      field.addEventListener('input', function(e) {
+        if (e.isComposing) return;
+        if (RDWEB.textInput && e.inputType === 'insertText' && e.data) RDWEB.typed += e.data;
+        field.value = '';
+      });
+      document.body.appendChild(field);
+      RDWEB.field = field;
+    },
+
+    css: function(r, g, b, a) {
+      return 'rgba(' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255) + ',' + a + ')';
+    },
+
+    font: function(size) {
+      return Math.max(1, Math.round(size)) + 'px ' + RDWEB.fontFamily;
+    },
+
+    metrics: function(size) {
+      var px = Math.max(1, Math.round(size));
+      var m = RDWEB.fontMetrics[px];
+      if (!m) {
+        var ctx = RDWEB.ctx;
+        ctx.font = RDWEB.font(px);
+        var probe = ctx.measureText('Hg한');
+        var ascent = probe.fontBoundingBoxAscent, descent = probe.fontBoundingBoxDescent;
+        if (!(ascent > 0)) { ascent = px * 0.92; descent = px * 0.23; }
+        m = RDWEB.fontMetrics[px] = { ascent: ascent, height: ascent + descent };
+      }
+      return m;
+    },
+
+    path: function(x, y, w, h, radius) {
+      var ctx = RDWEB.ctx;
+      var r = Math.max(0, Math.min(radius, w / 2, h / 2));
+      ctx.beginPath();
+      if (r <= 0) {
+        ctx.rect(x, y, w, h);
+        return;
+      }
+      ctx.moveTo(x + r, y);
+      ctx.arcTo(x + w, y, x + w, y + h, r);
+      ctx.arcTo(x + w, y + h, x, y + h, r);
+      ctx.arcTo(x, y + h, x, y, r);
+      ctx.arcTo(x, y, x + w, y, r);
+      ctx.closePath();
+    },
+
+    bytesToStorage: function(bytes) {
+      // Bytes kept one per character: exactly what was written comes back, whatever the encoding.
+      var out = '';
+      for (var i = 0; i < bytes.length; i += 8192)
+        out += String.fromCharCode.apply(null, bytes.subarray(i, Math.min(bytes.length, i + 8192)));
+      return out;
+    },
+
+    storage: function() {
+      try {
+        var s = window.localStorage;
+        if (s) return s;
+      } catch (err) {}
+      return null;
+    },
+
+    storageFailed: function(what, err) {
+      console.error('rdefence: cannot ' + what + ' local storage: ' + err);
+    },
+
+    storageGet: function(key) {
+      var s = RDWEB.storage();
+      if (s) {
+        try { return s.getItem(RDWEB.storagePrefix + key); } catch (err) { RDWEB.storageFailed('read', err); }
+      }
+      return Object.prototype.hasOwnProperty.call(RDWEB.memoryStorage, key) ? RDWEB.memoryStorage[key] : null;
+    },
+
+    // setItem is synchronous: once it returns the browser keeps the value, or it threw (quota).
+    storageSet: function(key, value) {
+      var s = RDWEB.storage();
+      if (!s) {
+        if (!RDWEB.storageWarned) console.warn('rdefence: no local storage; nothing outlasts this page');
+        RDWEB.storageWarned = true;
+        RDWEB.memoryStorage[key] = value;
+        return true;
+      }
+      try {
+        s.setItem(RDWEB.storagePrefix + key, value);
+        return true;
+      } catch (err) {
+        RDWEB.storageFailed('write', err);
+        return false;
+      }
+    },
+
+    storageRemove: function(key) {
+      var s = RDWEB.storage();
+      delete RDWEB.memoryStorage[key];
+      if (s) {
+        try { s.removeItem(RDWEB.storagePrefix + key); } catch (err) { RDWEB.storageFailed('write', err); }
+      }
+    },
+
+    newDeviceId: function() {
+      var bytes = new Uint8Array(16);
+      if (window.crypto && crypto.getRandomValues) {
+        crypto.getRandomValues(bytes);
+      } else {
+        for (var i = 0; i < 16; ++i) bytes[i] = Math.floor(Math.random() * 256);
+      }
+      bytes[6] = (bytes[6] & 0x0f) | 0x40;
+      bytes[8] = (bytes[8] & 0x3f) | 0x80;
+      var hex = '';
+      for (var k = 0; k < 16; ++k) {
+        if (k === 4 || k === 6 || k === 8 || k === 10) hex += '-';
+        hex += (bytes[k] + 0x100).toString(16).substring(1);
+      }
+      return hex;
+    },
+
+    newString: function(text) {
+      var size = lengthBytesUTF8(text) + 1;
+      var ptr = _malloc(size);
+      if (ptr) stringToUTF8(text, ptr, size);
+      return ptr;
+    },
+
+    finish: function(id, status, body, error) {
+      if (!RDWEB.requests[id]) return;
+      var request = RDWEB.requests[id];
+      clearTimeout(request.timer);
+      delete RDWEB.requests[id];
+      RDWEB.finished.push({ id: id, status: status, body: body, error: error });
+    },
+
+    playBuffer: function(buffer, volume) {
+      var audio = RDWEB.audio;
+      var source = audio.createBufferSource();
+      source.buffer = buffer;
+      var gain = audio.createGain();
+      gain.gain.value = volume;
+      source.connect(gain);
+      gain.connect(audio.destination);
+      source.start();
+    },
+  },
+
+  rdweb_init: function() { RDWEB.init(); },
+
+  rdweb_canvas_width: function() { return RDWEB.canvas ? RDWEB.canvas.width : 0; },
+  rdweb_canvas_height: function() { return RDWEB.canvas ? RDWEB.canvas.height : 0; },
+
+  rdweb_next_event: function(kind, x, y) {
+    var e = RDWEB.events.shift();
+    if (!e) return 0;
+    HEAP32[kind >> 2] = e[0];
+    HEAPF32[x >> 2] = e[1];
+    HEAPF32[y >> 2] = e[2];
+    return 1;
+  },
+
+  rdweb_take_typed: function() {
+    if (!RDWEB.typed) return 0;
+    var ptr = RDWEB.newString(RDWEB.typed);
+    RDWEB.typed = '';
+    return ptr;
+  },
+
+  rdweb_composition: function() {
+    return RDWEB.composition ? RDWEB.newString(RDWEB.composition) : 0;
+  },
+
+  rdweb_set_text_input: function(on) {
+    RDWEB.textInput = !!on;
+    RDWEB.typed = '';
+    RDWEB.composition = '';
+    if (!RDWEB.field) return;
+    if (on) {
+      RDWEB.field.value = '';
+      RDWEB.field.focus();
+      // Outside a gesture a phone may not open its keyboard: the next tap opens it then.
+      RDWEB.focusOnNextGesture = true;
+    } else {
+      RDWEB.focusOnNextGesture = false;
+      RDWEB.field.blur();
+    }
+  },
+
+  rdweb_begin_frame: function() {
+    RDWEB.resize();
+    var ctx = RDWEB.ctx;
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    ctx.textBaseline = 'alphabetic';
+    ctx.textAlign = 'left';
+    ctx.lineJoin = 'round';
+    ctx.save();
+  },
+
+  rdweb_end_frame: function() {
+    // Clips the game left pushed are dropped with the frame.
+    var ctx = RDWEB.ctx;
+    ctx.restore();
+  },
+
+  rdweb_clear: function(r, g, b, a) {
+    var ctx = RDWEB.ctx;
+    ctx.save();
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.fillStyle = RDWEB.css(r, g, b, a);
+    ctx.fillRect(0, 0, RDWEB.canvas.width, RDWEB.canvas.height);
+    ctx.restore();
+  },
+
+  rdweb_fill_rect: function(x, y, w, h, r, g, b, a, radius) {
+    var ctx = RDWEB.ctx;
+    ctx.fillStyle = RDWEB.css(r, g, b, a);
+    if (radius > 0) {
+      RDWEB.path(x, y, w, h, radius);
+      ctx.fill();
+    } else {
+      ctx.fillRect(x, y, w, h);
+    }
+  },
+
+  rdweb_stroke_rect: function(x, y, w, h, r, g, b, a, width, radius) {
+    var ctx = RDWEB.ctx;
+    ctx.strokeStyle = RDWEB.css(r, g, b, a);
+    ctx.lineWidth = width;
+    // The line lies inside the rectangle, as on the desktop.
+    var half = width / 2;
+    RDWEB.path(x + half, y + half, w - width, h - width, Math.max(0, radius - half));
+    ctx.stroke();
+  },
+
+  rdweb_fill_circle: function(cx, cy, radius, r, g, b, a) {
+    var ctx = RDWEB.ctx;
+    ctx.fillStyle = RDWEB.css(r, g, b, a);
+    ctx.beginPath();
+    ctx.arc(cx, cy, radius, 0, 2 * Math.PI);
+    ctx.fill();
+  },
+
+  rdweb_stroke_circle: function(cx, cy, radius, r, g, b, a, width) {
+    var ctx = RDWEB.ctx;
+    ctx.strokeStyle = RDWEB.css(r, g, b, a);
+    ctx.lineWidth = width;
+    ctx.beginPath();
+    ctx.arc(cx, cy, Math.max(0, radius - width / 2), 0, 2 * Math.PI);
+    ctx.stroke();
+  },
+
+  rdweb_draw_text: function(text, length, x, y, size, r, g, b, a) {
+    var ctx = RDWEB.ctx;
+    var m = RDWEB.metrics(size);
+    ctx.font = RDWEB.font(size);
+    ctx.fillStyle = RDWEB.css(r, g, b, a);
+    ctx.fillText(UTF8ToString(text, length), Math.round(x), Math.round(y + m.ascent));
+  },
+
+  rdweb_measure_text: function(text, length, size, w, h) {
+    var ctx = RDWEB.ctx;
+    var m = RDWEB.metrics(size);
+    ctx.font = RDWEB.font(size);
+    HEAPF32[w >> 2] = length > 0 ? Math.ceil(ctx.measureText(UTF8ToString(text, length)).width) : 0;
+    HEAPF32[h >> 2] = Math.ceil(m.height);
+  },
+
+  rdweb_push_clip: function(x, y, w, h) {
+    var ctx = RDWEB.ctx;
+    ctx.save();
+    ctx.beginPath();
+    ctx.rect(x, y, Math.max(0, w), Math.max(0, h));
+    ctx.clip();
+  },
+
+  rdweb_pop_clip: function() { RDWEB.ctx.restore(); },
+
+  // 1 the first time a sound cannot be read or decoded (the caller logs it), else 0.
+  rdweb_play_sound: function(file, volume) {
+    var path = UTF8ToString(file);
+    if (!RDWEB.audio) {
+      var Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context) return 0;
+      RDWEB.audio = new Context();
+    }
+    var sound = RDWEB.sounds[path];
+    if (!sound) {
+      var bytes;
+      try {
+        bytes = FS.readFile(path);
+      } catch (err) {
+        RDWEB.sounds[path] = { state: 'failed' };
+        return 1;
+      }
+      sound = RDWEB.sounds[path] = { state: 'loading', playWhenReady: volume };
+      RDWEB.audio.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength),
+        function(buffer) {
+          sound.buffer = buffer;
+          sound.state = 'ready';
+          if (sound.playWhenReady > 0) RDWEB.playBuffer(buffer, sound.playWhenReady);
+        },
+        function(err) {
+          sound.state = 'failed';
+          console.error('rdefence: cannot decode the sound ' + path + ': ' + err);
+        });
+      return 0;
+    }
+    if (sound.state === 'ready') RDWEB.playBuffer(sound.buffer, volume);
+    else if (sound.state === 'loading') sound.playWhenReady = volume;
+    return 0;
+  },
+
+  // The stored bytes of a data file (malloc'd, the caller frees), or 0 when there is none.
+  rdweb_storage_read: function(name, length) {
+    var value = RDWEB.storageGet(UTF8ToString(name));
+    if (value === null) return 0;
+    var ptr = _malloc(Math.max(1, value.length));
+    if (!ptr) return 0;
+    for (var i = 0; i < value.length; ++i) HEAPU8[ptr + i] = value.charCodeAt(i) & 0xff;
+    HEAP32[length >> 2] = value.length;
+    return ptr;
+  },
+
+  rdweb_storage_write: function(name, data, length) {
+    return RDWEB.storageSet(UTF8ToString(name), RDWEB.bytesToStorage(HEAPU8.subarray(data, data + length))) ? 1 : 0;
+  },
+
+  rdweb_storage_rename: function(from, to) {
+    var source = UTF8ToString(from);
+    var value = RDWEB.storageGet(source);
+    if (value === null || !RDWEB.storageSet(UTF8ToString(to), value)) return 0;
+    RDWEB.storageRemove(source);
+    return 1;
+  },
+
+  // The identifier kept in local storage, made on the first visit (malloc'd, the caller frees).
+  rdweb_device_id: function() {
+    var id = RDWEB.storageGet('device-id');
+    if (id === null || !/^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/.test(id)) {
+      if (id !== null) console.warn('rdefence: the stored device identifier was damaged; a new one is made');
+      id = RDWEB.newDeviceId();
+      RDWEB.storageSet('device-id', id);
+    }
+    return RDWEB.newString(id);
+  },
+
+  rdweb_page_origin: function() { return RDWEB.newString(window.location.origin); },
+
+  rdweb_http_start: function(id, post, url, body, bodyLength, timeoutMs, maxBytes) {
+    var init = { method: post ? 'POST' : 'GET', redirect: 'error', cache: 'no-store', credentials: 'same-origin' };
+    if (post) {
+      init.headers = { 'Content-Type': 'application/x-www-form-urlencoded' };
+      init.body = UTF8ToString(body, bodyLength);
+    }
+    var controller = window.AbortController ? new AbortController() : null;
+    if (controller) init.signal = controller.signal;
+    var request = RDWEB.requests[id] = { controller: controller, timer: 0 };
+    request.timer = setTimeout(function() {
+      if (controller) controller.abort();
+      RDWEB.finish(id, 0, '', 'timed out after ' + timeoutMs + ' ms');
+    }, timeoutMs);
+    var target = UTF8ToString(url);
+    try {
+      fetch(target, init).then(function(response) {
+        var declared = Number(response.headers.get('Content-Length'));
+        if (declared > maxBytes) {
+          if (controller) controller.abort();
+          RDWEB.finish(id, 0, '', 'answer larger than ' + maxBytes + ' bytes');
+          return;
+        }
+        return response.arrayBuffer().then(function(buffer) {
+          if (buffer.byteLength > maxBytes) RDWEB.finish(id, 0, '', 'answer larger than ' + maxBytes + ' bytes');
+          else RDWEB.finish(id, response.status, new Uint8Array(buffer), '');
+        });
+      }).catch(function(err) {
+        RDWEB.finish(id, 0, '', String(err && err.message ? err.message : err));
+      });
+    } catch (err) {
+      // A malformed address throws at once; it still fails in a later poll, like any other.
+      RDWEB.finish(id, 0, '', String(err && err.message ? err.message : err));
+    }
+  },
+
+  // The next finished request: its id, status (0 = no answer) and body or reason (malloc'd, the
+  // caller frees). 0 when none finished since the last call.
+  rdweb_http_next: function(id, status, text, length) {
+    var done = RDWEB.finished.shift();
+    if (!done) return 0;
+    HEAP32[id >> 2] = done.id;
+    HEAP32[status >> 2] = done.status;
+    var bytes = done.error ? new TextEncoder().encode(done.error) : done.body;
+    var ptr = _malloc(Math.max(1, bytes.length));
+    if (ptr) HEAPU8.set(bytes, ptr);
+    HEAP32[length >> 2] = ptr ? bytes.length : 0;
+    HEAP32[text >> 2] = ptr;
+    return 1;
+  },
+
+  rdweb_http_abort_all: function() {
+    for (var id in RDWEB.requests) {
+      var request = RDWEB.requests[id];
+      clearTimeout(request.timer);
+      if (request.controller) request.controller.abort();
+    }
+    RDWEB.requests = {};
+    RDWEB.finished = [];
+  },
+
+  rdweb_open_url: function(url) {
+    var target = UTF8ToString(url);
+    // Only web addresses: a script address would run inside the game's page.
+    if (!/^https?:\/\//i.test(target)) return 0;
+    window.open(target, '_blank', 'noopener');
+    return 1;
+  },
+
+  rdweb_set_never_sleep: function(on) {
+    if (!on) {
+      if (RDWEB.wakeLock) RDWEB.wakeLock.release().catch(function() {});
+      RDWEB.wakeLock = null;
+      return;
+    }
+    if (RDWEB.wakeLock || !navigator.wakeLock) return;
+    navigator.wakeLock.request('screen').then(function(lock) { RDWEB.wakeLock = lock; }).catch(function() {});
+  },
+
+  rdweb_quit: function() {
+    if (typeof Module['onQuit'] === 'function') Module['onQuit']();
+  },
+};
+
+autoAddDeps(RdWebLibrary, '$RDWEB');
+RdWebLibrary.$RDWEB__deps = ['$FS', 'malloc'];
+mergeInto(LibraryManager.library, RdWebLibrary);

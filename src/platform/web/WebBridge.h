@@ -1,0 +1,73 @@
+#pragma once
+// The browser functions of WebBackend.js (linked with --js-library). Strings the browser hands back
+// are malloc'd and freed by the caller.
+#include <cstdlib>
+#include <string>
+
+extern "C" {
+// Finds the page's canvas and hooks up its events.
+void rdweb_init();
+// Size of the canvas's backing store in device pixels.
+int rdweb_canvas_width();
+int rdweb_canvas_height();
+// Takes the oldest input event; 0 when there is none.
+int rdweb_next_event(int* kind, float* x, float* y);
+// Committed text since the last call, or null.
+char* rdweb_take_typed();
+// The syllable being composed, or null.
+char* rdweb_composition();
+// Starts or stops taking typed text (and the on-screen keyboard).
+void rdweb_set_text_input(int on);
+
+// Frame bracket and the canvas primitives (colours as 0..1 channels).
+void rdweb_begin_frame();
+void rdweb_end_frame();
+void rdweb_clear(float r, float g, float b, float a);
+void rdweb_fill_rect(float x, float y, float w, float h, float r, float g, float b, float a, float radius);
+void rdweb_stroke_rect(float x, float y, float w, float h, float r, float g, float b, float a, float width,
+                       float radius);
+void rdweb_fill_circle(float cx, float cy, float radius, float r, float g, float b, float a);
+void rdweb_stroke_circle(float cx, float cy, float radius, float r, float g, float b, float a, float width);
+void rdweb_draw_text(const char* text, int length, float x, float y, float size, float r, float g, float b, float a);
+void rdweb_measure_text(const char* text, int length, float size, float* w, float* h);
+void rdweb_push_clip(float x, float y, float w, float h);
+void rdweb_pop_clip();
+
+// Plays a packed sound file; 1 the first time it cannot be read.
+int rdweb_play_sound(const char* file, float volume);
+
+// Local storage: a data file's bytes (null when missing), a write (1 when kept), a rename.
+char* rdweb_storage_read(const char* name, int* length);
+int rdweb_storage_write(const char* name, const char* data, int length);
+int rdweb_storage_rename(const char* from, const char* to);
+// The device identifier kept in local storage.
+char* rdweb_device_id();
+// The page's origin, e.g. "http://192.168.1.20:15003".
+char* rdweb_page_origin();
+
+// fetch: starts a request; finished ones are taken one by one (status 0 = no answer, text = reason).
+void rdweb_http_start(int id, int post, const char* url, const char* body, int bodyLength, int timeoutMs,
+                      int maxBytes);
+int rdweb_http_next(int* id, int* status, char** text, int* length);
+void rdweb_http_abort_all();
+
+// Opens a web address in a new tab; 0 when it is not one.
+int rdweb_open_url(const char* url);
+void rdweb_set_never_sleep(int on);
+// Tells the page the game has ended.
+void rdweb_quit();
+}
+
+namespace rd {
+
+// Moves a string the browser malloc'd into a std::string and frees it; length -1: up to the NUL.
+inline std::string TakeBrowserString(char* text, int length = -1)
+{
+    if (!text)
+        return {};
+    std::string out = length < 0 ? std::string(text) : std::string(text, static_cast<std::size_t>(length));
+    std::free(text);
+    return out;
+}
+
+} // namespace rd

@@ -1,0 +1,85 @@
+#include "platform/web/WebCanvas.h"
+
+#include "platform/web/WebBridge.h"
+
+namespace rd {
+
+namespace {
+int Length(std::string_view text) { return static_cast<int>(text.size()); }
+} // namespace
+
+void WebCanvas::BeginFrame()
+{
+    clipDepth = 0;
+    rdweb_begin_frame();
+}
+
+void WebCanvas::EndFrame()
+{
+    for (; clipDepth > 0; --clipDepth)
+        rdweb_pop_clip();
+    rdweb_end_frame();
+}
+
+void WebCanvas::Clear(Color color) { rdweb_clear(color.r, color.g, color.b, color.a); }
+
+void WebCanvas::FillRect(Rect rect, Color color, float radius)
+{
+    if (rect.w <= 0 || rect.h <= 0 || !(color.a > 0))
+        return;
+    rdweb_fill_rect(rect.x, rect.y, rect.w, rect.h, color.r, color.g, color.b, color.a, radius);
+}
+
+void WebCanvas::StrokeRect(Rect rect, Color color, float width, float radius)
+{
+    if (rect.w <= 0 || rect.h <= 0 || !(width > 0) || !(color.a > 0))
+        return;
+    rdweb_stroke_rect(rect.x, rect.y, rect.w, rect.h, color.r, color.g, color.b, color.a, width, radius);
+}
+
+void WebCanvas::FillCircle(float cx, float cy, float r, Color color)
+{
+    if (!(r > 0) || !(color.a > 0))
+        return;
+    rdweb_fill_circle(cx, cy, r, color.r, color.g, color.b, color.a);
+}
+
+void WebCanvas::StrokeCircle(float cx, float cy, float r, Color color, float width)
+{
+    if (!(r > 0) || !(width > 0) || !(color.a > 0))
+        return;
+    rdweb_stroke_circle(cx, cy, r, color.r, color.g, color.b, color.a, width);
+}
+
+void WebCanvas::DrawText(std::string_view utf8, float x, float y, float size, Color color)
+{
+    if (utf8.empty() || !(size > 0) || !(color.a > 0))
+        return;
+    rdweb_draw_text(utf8.data(), Length(utf8), x, y, size, color.r, color.g, color.b, color.a);
+}
+
+void WebCanvas::MeasureText(std::string_view utf8, float size, float& w, float& h)
+{
+    w = 0;
+    h = 0;
+    if (!(size > 0))
+        return;
+    rdweb_measure_text(utf8.data(), Length(utf8), size, &w, &h);
+}
+
+void WebCanvas::PushClip(Rect rect)
+{
+    ++clipDepth;
+    rdweb_push_clip(rect.x, rect.y, rect.w, rect.h);
+}
+
+void WebCanvas::PopClip()
+{
+    // An unmatched pop would drop the frame's own saved state.
+    if (clipDepth == 0)
+        return;
+    --clipDepth;
+    rdweb_pop_clip();
+}
+
+} // namespace rd

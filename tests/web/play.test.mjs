@@ -1,0 +1,222 @@
+// The web build played in a phone-sized Chromium, by touch, against the real score server that
+// serves it: language choice, nickname typed through the on-screen keyboard's field, a battle with
+// a summon, back to the lobby, the ranking with the server's rows, the back key, and the settings
+// kept across a reload. Screenshots go to the artifacts folder.
+//
+//   node play.test.mjs --server build/rdefence-server --site build-web/site [--artifacts DIR]
+import { spawn, execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
+
+function option(name, fallback) {
+  const at = process.argv.indexOf(name);
+  return at > 0 && process.argv[at + 1] ? path.resolve(process.argv[at + 1]) : fallback;
+}
+const serverBinary = option('--server', path.join(repo, 'build', 'rdefence-server'));
+const site = option('--site', path.join(repo, 'build-web', 'site'));
+const artifacts = option('--artifacts', path.join(repo, 'build-web', 'test-artifacts'));
+
+// Players already on the server before the browser comes: the ranking must show them.
+const seeded = [
+  { nickname: 'WebAlpha', account: 'web-alpha', score: 900 },
+  { nickname: '웹베타', account: 'web-beta', score: 700 },
+  { nickname: 'WebGamma', account: 'web-gamma', score: 500 },
+];
+const nickname = 'Web테스터';
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    try {
+      return execFileSync('which', [name], { encoding: 'utf8' }).trim();
+    } catch {}
+  }
+  throw new Error('no chromium on PATH (set CHROMIUM to its full path)');
+}
+
+function startServer(dataDir) {
+  return new Promise((resolve, reject) => {
+    const child = spawn(serverBinary, ['--port', '0', '--db', path.join(dataDir, 'scores.db'), '--web', site],
+                        { stdio: ['ignore', 'pipe', 'pipe'] });
+    let out = '';
+    const timer = setTimeout(() => reject(new Error('the score server did not start: ' + out)), 15000);
+    child.stdout.on('data', (chunk) => {
+      out += chunk;
+      const listening = /listening on ([^\s:]+):(\d+)/.exec(out);
+      if (listening) {
+        clearTimeout(timer);
+        resolve({ child, base: `http://127.0.0.1:${listening[2]}` });
+      }
+    });
+    child.stderr.on('data', (chunk) => { out += chunk; });
+    child.on('exit', (code) => reject(new Error(`the score server exited (${code}): ${out}`)));
+  });
+}
+
+async function seed(base) {
+  for (const player of seeded) {
+    const response = await fetch(base + '/Send', {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/x-www-form-urlencoded' },
+      body: new URLSearchParams({ nickname: player.nickname, account: player.account, score: String(player.score) }),
+    });
+    if (!response.ok) throw new Error(`seeding ${player.account}: HTTP ${response.status}`);
+  }
+}
+
+async function main() {
+  fs.mkdirSync(artifacts, { recursive: true });
+  const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'rdefence-web-'));
+  const { child: server, base } = await startServer(dataDir);
+  const browser = await chromium.launch({
+    executablePath: findChromium(),
+    headless: true,
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
+  });
+  const problems = [];
+  try {
+    await seed(base);
+    const context = await browser.newContext({
+      viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
+    });
+    const page = await context.newPage();
+    page.on('pageerror', (error) => problems.push('page error: ' + error.message));
+    const consoleLines = [];
+    page.on('console', (message) => {
+      consoleLines.push(`[${message.type()}] ${message.text()}`);
+      // A failed load is reported with its address below.
+      if (message.type() === 'error' && !/^Failed to load resource/.test(message.text()))
+        problems.push('console: ' + message.text());
+    });
+    page.on('response', (response) => {
+      if (response.status() >= 400) problems.push(`HTTP ${response.status()} for ${response.url()}`);
+    });
+
+    const shot = (name) => {
+      fs.writeFileSync(path.join(artifacts, 'console.log'), consoleLines.join('\n') + '\n');
+      return page.screenshot({ path: path.join(artifacts, name) });
+    };
+    const find = (name) => page.evaluate((n) => window.rdefence.find(n), name);
+    // Waits until the objects of a name are drawn and one of them passes the test.
+    async function waitFor(name, test = () => true, timeoutMs = 30000) {
+      const deadline = Date.now() + timeoutMs;
+      let last = [];
+      while (Date.now() < deadline) {
+        last = await find(name);
+        const hit = last.find(test);
+        if (hit) return hit;
+        await page.waitForTimeout(100);
+      }
+      await shot('failed.png');
+      throw new Error(`"${name}" did not show as expected within ${timeoutMs} ms; drawn: ${JSON.stringify(last)}`);
+    }
+    async function tap(name, test) {
+      const hit = await waitFor(name, test);
+      await page.touchscreen.tap(hit.cx, hit.cy);
+      // The screens settle (a panel's opening animation) before the next tap.
+      await page.waitForTimeout(400);
+      return hit;
+    }
+    const gone = async (name) => {
+      const deadline = Date.now() + 10000;
+      while (Date.now() < deadline) {
+        if ((await find(name)).length === 0) return;
+        await page.waitForTimeout(100);
+      }
+      throw new Error(`"${name}" is still drawn`);
+    };
+
+    await page.goto(base + '/play/');
+    await page.waitForFunction(() => window.rdefence && window.rdefence.ready, null, { timeout: 60000 });
+    const canvas = await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      return { width: c.width, height: c.height, cssWidth: c.clientWidth, scrollable: document.scrollingElement.scrollHeight > innerHeight };
+    });
+    if (canvas.width !== canvas.cssWidth * 2) throw new Error('the canvas is not drawn in device pixels: ' + JSON.stringify(canvas));
+    if (canvas.scrollable) throw new Error('the page scrolls');
+
+    await waitFor('btnKorean');
+    await shot('01-language.png');
+    await tap('btnEnglish');
+
+    // The nickname, typed as a phone keyboard would into the field behind the game's own.
+    await tap('uiInput');
+    const offered = await waitFor('text');
+    for (const _ of Array.from(offered.text)) await page.keyboard.press('Backspace');
+    await gone('text');
+    await page.keyboard.insertText(nickname);
+    await waitFor('text', (e) => e.text.startsWith(nickname));
+    await shot('02-nickname.png');
+    await tap('btnOk');
+    await waitFor('labelNickName', (e) => e.text === nickname);
+    await shot('03-lobby.png');
+
+    await tap('btnStart');
+    await shot('04-loading.png');
+    // The lobby stays up under the loading screen until the battle is ready.
+    await waitFor('btnRandom', () => true, 30000);
+    await gone('btnStart');
+    await tap('btnNext');
+    // The free first unit earns the coins for the next summon.
+    const coinValue = (e) => Number((/COIN : ([\d,]+)/.exec(e.text) || [])[1]?.replace(/,/g, '') ?? NaN);
+    const before = await waitFor('labelCoin', (e) => coinValue(e) >= 10, 120000);
+    await waitFor('labelBuy', (e) => e.text === '10');
+    await tap('btnRandom');
+    await waitFor('labelBuy', (e) => e.text === '20');
+    await waitFor('labelCoin', (e) => e.text !== before.text);
+    await shot('05-battle.png');
+
+    // Back to the lobby through the menu.
+    await tap('btnOption');
+    await tap('btnHome');
+    await tap('btnYes');
+    await waitFor('btnRank', () => true, 30000);
+
+    await tap('btnRank');
+    for (const player of seeded) await waitFor('labelName', (e) => e.text === player.nickname, 30000);
+    const scores = (await find('labelScore')).map((e) => e.text);
+    if (!scores.some((s) => s.replace(/,/g, '') === '900')) throw new Error('the ranking lacks the top score: ' + scores);
+    await shot('06-ranking.png');
+    await tap('btnClose', (e) => e.y > 0);
+    await gone('labelName');
+
+    // Escape and the browser's back both ask whether to quit; the page itself stays.
+    for (const back of [() => page.keyboard.press('Escape'), () => page.goBack()]) {
+      await back();
+      await waitFor('labelText', (e) => /quit/i.test(e.text));
+      await tap('btnNo');
+      await gone('labelText');
+    }
+    if (!page.url().startsWith(base + '/play/')) throw new Error('the back key left the page: ' + page.url());
+
+    // The language and the nickname were kept in local storage.
+    await page.reload();
+    await page.waitForFunction(() => window.rdefence && window.rdefence.ready, null, { timeout: 60000 });
+    await waitFor('labelNickName', (e) => e.text === nickname, 30000);
+    if ((await find('btnEnglish')).length) throw new Error('the language was asked again after a reload');
+    const stored = await page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith('rdefence/')));
+    for (const key of ['rdefence/settings.json', 'rdefence/device-id']) {
+      if (!stored.includes(key)) throw new Error(`local storage lacks ${key}: ${stored}`);
+    }
+    await shot('07-reloaded.png');
+
+    if (problems.length) throw new Error('the page reported errors:\n  ' + problems.join('\n  '));
+  } finally {
+    await browser.close();
+    server.kill('SIGTERM');
+    fs.rmSync(dataDir, { recursive: true, force: true });
+  }
+}
+
+main().then(
+  () => { console.log(`web build test: PASS (screenshots in ${artifacts})`); },
+  (error) => {
+    console.error(`web build test: FAIL: ${error.message}`);
+    process.exitCode = 1;
+  });
