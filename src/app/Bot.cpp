@@ -12,6 +12,7 @@
 #include "screens/UIGameMenu.h"
 #include "screens/UILoading.h"
 #include "screens/UIMessage.h"
+#include "services/Global.h"
 #include "ui/Button.h"
 #include "ui/ButtonFinder.h"
 
@@ -158,7 +159,13 @@ bool Bot::Merge()
         const Seen& m = seen[static_cast<std::size_t>(i)];
         const Seen& t = seen[static_cast<std::size_t>(i + 1)];
         if (m.info->unitID == t.info->unitID && UnitCombination::CanMerge(m.unit, t.unit)) {
-            finger->Drag(camera->WorldToScreenPoint(m.unit->position()), camera->WorldToScreenPoint(t.unit->position()));
+            Vector2 from = camera->WorldToScreenPoint(m.unit->position());
+            Vector2 to = camera->WorldToScreenPoint(t.unit->position());
+            // In the choose-and-use mode one unit is tapped, then the other.
+            if (Global* global = Global::Inst(); global && global->dragType == 1)
+                finger->TapTwice(from, to);
+            else
+                finger->Drag(from, to);
             return true;
         }
     }

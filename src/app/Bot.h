@@ -17,8 +17,9 @@ class UIGameMenu;
 
 // The built-in player of a battle. It reads the board and the counters like a player looks at the
 // screen, and acts only by touches: it switches auto play on by holding NEXT, picks its speed in
-// the speed menu, summons, drags equal units onto each other, buys upgrades for the classes it
-// fields, and at the end of the run taps LOBBY.
+// the speed menu, summons, merges equal units (dragged onto each other, or chosen and then used,
+// as the placement mode wants), buys upgrades for the classes it fields, and at the end of the run
+// taps LOBBY.
 class Bot : public Component {
 public:
     // How well it plays.

@@ -24,6 +24,11 @@ void Finger::Drag(Vector2 from, Vector2 to, int restFrames)
     Begin({{Kind::Press, from, 0}, {Kind::Move, to, 0}, {Kind::Release, to, restFrames}});
 }
 
+void Finger::TapTwice(Vector2 first, Vector2 second, int restFrames)
+{
+    Begin({{Kind::Press, first, 0}, {Kind::Release, first, 0}, {Kind::Press, second, 0}, {Kind::Release, second, restFrames}});
+}
+
 void Finger::Hold(Vector2 at, int heldFrames, int restFrames)
 {
     Begin({{Kind::Press, at, heldFrames}, {Kind::Release, at, restFrames}});

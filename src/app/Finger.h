@@ -20,6 +20,8 @@ public:
     void Tap(Vector2 at, int restFrames = 1);
     // Press on one point, move to another and release there, on three frames.
     void Drag(Vector2 from, Vector2 to, int restFrames = 1);
+    // Tap one point, then another.
+    void TapTwice(Vector2 first, Vector2 second, int restFrames = 1);
     // Press and keep the pointer down for some frames before releasing.
     void Hold(Vector2 at, int heldFrames, int restFrames = 1);
     // No gesture is playing or resting.
@@ -38,7 +40,7 @@ private:
     };
     void Begin(std::initializer_list<Step> steps);
 
-    std::array<Step, 3> steps{};
+    std::array<Step, 4> steps{};
     std::size_t count = 0;
     std::size_t next = 0;
     int rest = 0;

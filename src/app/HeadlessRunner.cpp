@@ -16,6 +16,7 @@
 #include <chrono>
 #include <fmt/format.h>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 namespace rd {
 
@@ -24,6 +25,27 @@ std::string HeadlessRunner::Result::ToJson() const
     return fmt::format(
         R"({{"stage":{},"score":{},"coins":{},"units":{},"frames":{},"gameSeconds":{:.3f},"wallSeconds":{:.3f},"ended":{}}})",
         stage, score, coins, units, frames, gameSeconds, wallSeconds, ended ? "true" : "false");
+}
+
+std::optional<HeadlessRunner::Result> HeadlessRunner::Result::FromJson(const std::string& line)
+{
+    nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+    if (!j.is_object())
+        return std::nullopt;
+    Result r;
+    try {
+        r.stage = j.at("stage").get<int>();
+        r.score = j.at("score").get<int>();
+        r.coins = j.at("coins").get<int>();
+        r.units = j.at("units").get<int>();
+        r.frames = j.at("frames").get<std::int64_t>();
+        r.gameSeconds = j.at("gameSeconds").get<double>();
+        r.wallSeconds = j.at("wallSeconds").get<double>();
+        r.ended = j.at("ended").get<bool>();
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    }
+    return r;
 }
 
 HeadlessRunner::Result HeadlessRunner::Run(const Options& options)

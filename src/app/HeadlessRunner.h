@@ -39,6 +39,8 @@ public:
 
         // {"stage":…,"score":…,"coins":…,"units":…,"frames":…,"gameSeconds":…,"wallSeconds":…,"ended":…}
         std::string ToJson() const;
+        // Reads a line that ToJson wrote; nothing when it is not one.
+        static std::optional<Result> FromJson(const std::string& line);
     };
 
     // Plays one run with the options.

@@ -17,7 +17,7 @@ void ProgressReport::StageCleared(int run, std::uint32_t seed, int stage)
     }
     // The bar counts finished runs; the stage tells how far the current one is.
     constexpr int width = 30;
-    int filled = runs > 0 ? run * width / runs : 0;
+    int filled = runs > 0 ? done * width / runs : 0;
     fmt::print(out, "\r[{}{}] run {}/{} seed {} stage {}   ", std::string(static_cast<std::size_t>(filled), '#'),
                std::string(static_cast<std::size_t>(width - filled), '.'), run + 1, runs, seed, stage);
     std::fflush(out);

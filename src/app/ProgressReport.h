@@ -12,6 +12,8 @@ public:
     explicit ProgressReport(int runs, std::FILE* out = stderr);
     // Run index (from 0), with its seed, has cleared a stage.
     void StageCleared(int run, std::uint32_t seed, int stage);
+    // One more run of the series is over.
+    void RunFinished() { ++done; }
     // Ends the bar's line, if one is drawn.
     void Finish();
 
@@ -20,6 +22,7 @@ private:
     std::FILE* out;
     bool terminal;
     bool drawn = false;
+    int done = 0;
 };
 
 } // namespace rd

@@ -1,13 +1,12 @@
 #include "app/DesktopRunner.h"
 #include "app/HeadlessRunner.h"
-#include "app/ProgressReport.h"
+#include "app/RunSeries.h"
 #include "app/RunSummary.h"
 #include "core/Debug.h"
 #include "services/GameConfig.h"
 
 #include <CLI/CLI.hpp>
 
-#include <cstdint>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -24,12 +23,15 @@ int main(int argc, char** argv)
     int runs = 1;
     bool progress = false;
     bool novice = false;
+    int jobs = 1;
     app.add_flag("--headless", headless, "Run without a window, played by the built-in bot");
     app.add_flag("--bot", bot, "The built-in bot plays (implies --headless; the headless default)");
     CLI::Option* runsOption =
         app.add_option("--runs", runs, "Play N runs with seeds seed..seed+N-1, then print a summary")->check(CLI::PositiveNumber);
     app.add_flag("--progress", progress, "Report each cleared stage on stderr (a bar on a terminal)");
     app.add_flag("--novice", novice, "The bot plays as a first-time player: summons only");
+    app.add_option("--jobs", jobs, "With --runs: play this many runs at a time, each in its own process")
+        ->check(CLI::PositiveNumber);
     app.add_option("--data-dir", dataDir, "Folder for the game's files");
     app.add_option("--seed", options.seed, "Random seed")->capture_default_str();
     app.add_option("--speed", options.speed, "Game speed 1-3 (headless)")->check(CLI::Range(1, 3))->capture_default_str();
@@ -65,20 +67,14 @@ int main(int argc, char** argv)
         return rd::DesktopRunner::Run(desktop);
     }
     options.skill = novice ? rd::Bot::Skill::Novice : rd::Bot::Skill::Good;
-    std::uint32_t firstSeed = options.seed;
-    rd::ProgressReport report(runs);
+    rd::RunSeries::Options series{options, runs, jobs, progress};
     rd::RunSummary summary;
-    for (int run = 0; run < runs; ++run) {
-        options.seed = firstSeed + static_cast<std::uint32_t>(run);
-        if (progress)
-            options.onStageCleared = [&report, run, seed = options.seed](int stage) { report.StageCleared(run, seed, stage); };
-        rd::HeadlessRunner::Result result = rd::HeadlessRunner::Run(options);
-        report.Finish();
+    bool ok = rd::RunSeries::Play(series, [&summary](const rd::HeadlessRunner::Result& result) {
         std::printf("%s\n", result.ToJson().c_str());
         std::fflush(stdout);
         summary.Add(result);
-    }
+    });
     if (runsOption->count() > 0)
         std::printf("%s\n", summary.ToJson().c_str());
-    return 0;
+    return ok ? 0 : 1;
 }

@@ -1,0 +1,30 @@
+#pragma once
+#include "app/HeadlessRunner.h"
+
+#include <functional>
+
+namespace rd {
+
+// Plays a series of headless runs with seeds seed..seed+runs-1. The engine is one per process, so
+// runs played side by side each get a forked child that has never held an engine; the parent only
+// reads their progress and results from pipes.
+class RunSeries {
+public:
+    struct Options {
+        // The first run's options; the others differ only in their seed.
+        HeadlessRunner::Options run;
+        int runs = 1;
+        // Runs played at the same time (1 = one after another in this process).
+        int jobs = 1;
+        // Report each cleared stage on stderr.
+        bool progress = false;
+    };
+
+    // Plays the runs and hands each result over in seed order; false when a run's process failed.
+    static bool Play(const Options& options, const std::function<void(const HeadlessRunner::Result&)>& onResult);
+
+private:
+    static bool PlayForked(const Options& options, const std::function<void(const HeadlessRunner::Result&)>& onResult);
+};
+
+} // namespace rd
