@@ -9,7 +9,11 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev fonts-nanum
   libcurl4-openssl-dev
   libcpp-httplib-dev libsqlite3-dev libhiredis-dev redis-server wrk
+  # The web build and its browser test.
+  emscripten node-acorn nodejs chromium
 )
+# Some Node.js packages bring npm along; Debian's own needs it as a package of its own.
+command -v npm > /dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do
