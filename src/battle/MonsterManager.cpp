@@ -16,6 +16,8 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
+
 namespace rd {
 
 namespace {
@@ -23,6 +25,16 @@ void SetLabel(const Ref<Label>& label, std::string_view text)
 {
     if (Label* l = label.Get())
         l->SetText(text);
+}
+
+// Formats into one kept buffer: a kill rewrites the HUD, and that must not allocate.
+template <class... Args>
+void FormatLabel(const Ref<Label>& label, fmt::format_string<Args...> format, Args&&... args)
+{
+    static fmt::memory_buffer text;
+    text.clear();
+    fmt::format_to(std::back_inserter(text), format, std::forward<Args>(args)...);
+    SetLabel(label, std::string_view(text.data(), text.size()));
 }
 
 bool ScreenExists()
@@ -70,7 +82,7 @@ void MonsterManager::Awake()
         monsterHp = MonsterHpOf(stageNumber);
     }
     if (menu) {
-        SetLabel(menu->labelScore, fmt::format("SCORE : {0}", score));
+        FormatLabel(menu->labelScore, "SCORE : {0}", score);
         menu->NextRound(stageNumber);
     }
     StartRoutine("GamePlay", GamePlay());
@@ -160,14 +172,13 @@ void MonsterManager::StageEnd()
         return;
     menu->SetSpecialStage(neverEffect);
     if (isAuto) {
-        SetLabel(menu->labelEnemyNumber,
-                 fmt::format("[FF6F6F]{0}[-] / {1}", stageNumber - numberOfMonsters, stageNumber));
+        FormatLabel(menu->labelEnemyNumber, "[FF6F6F]{0}[-] / {1}", stageNumber - numberOfMonsters, stageNumber);
     } else {
         SetLabel(menu->labelEnemyNumber, "[a0fa00]READY[-]");
         if (Tween* warning = menu->imgNextWarning.Get())
             warning->gameObject()->SetActive(true);
     }
-    SetLabel(menu->labelStage, fmt::format("STAGE {0}", stageNumber));
+    FormatLabel(menu->labelStage, "STAGE {0}", stageNumber);
 }
 
 void MonsterManager::ApplySpecialStage()
@@ -256,9 +267,8 @@ void MonsterManager::SetMonsterNumber(bool isBoss)
     if (!ScreenExists())
         return;
     if (UIGameMenu* menu = uiGameMenu.Get()) {
-        SetLabel(menu->labelScore, fmt::format("SCORE : {0}", score));
-        SetLabel(menu->labelEnemyNumber,
-                 fmt::format("[FF6F6F]{0}[-] / {1}", stageNumber - numberOfMonsters, stageNumber));
+        FormatLabel(menu->labelScore, "SCORE : {0}", score);
+        FormatLabel(menu->labelEnemyNumber, "[FF6F6F]{0}[-] / {1}", stageNumber - numberOfMonsters, stageNumber);
     }
 }
 
@@ -288,7 +298,7 @@ void MonsterManager::SetContinueGame()
     if (GameObject* panel = menu->gameEnd.Get())
         panel->SetActive(false);
     SetLabel(menu->labelEnemyNumber, "[a0fa00]READY[-]");
-    SetLabel(menu->labelStage, fmt::format("STAGE {0}", stageNumber));
+    FormatLabel(menu->labelStage, "STAGE {0}", stageNumber);
     if (BoxCollider* box = menu->boxContinue.Get())
         box->SetEnabled(false);
 }

@@ -11,11 +11,17 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+#include <string_view>
+
 namespace rd {
 
 namespace {
 // Live monsters only: a dying one is untagged and no longer worth a shot.
-bool IsLive(const GameObject* o) { return o && o->activeInHierarchy() && o->tag == "Monster"; }
+bool IsLive(const GameObject* o)
+{
+    return o && o->activeInHierarchy() && o->tag == std::string_view("Monster");
+}
 
 constexpr std::int32_t kSpeedClass = 6;
 } // namespace
@@ -144,14 +150,21 @@ GameObject* Unit::Nearest(const std::vector<Ref<GameObject>>& pool) const
 {
     Vector3 here = gameObject()->position();
     float best = 999999.9f;
+    // The square of the best distance: a monster at least that far cannot be nearer, since the
+    // square root never falls as its argument grows, so most of the pool costs no square root.
+    float bestSquare = INFINITY;
     GameObject* found = nullptr;
     for (const auto& entry : pool) {
         GameObject* o = entry.Get();
         if (!IsLive(o))
             continue;
-        float d = Vector3::Distance(here, o->position());
+        float square = (here - o->position()).SqrMagnitude();
+        if (square >= bestSquare)
+            continue;
+        float d = std::sqrt(square);
         if (d < best) {
             best = d;
+            bestSquare = square;
             found = o;
         }
     }

@@ -168,8 +168,11 @@ GameObject* GameObject::FindChild(std::string_view childName) const
 
 Vector3 GameObject::TransformPoint(Vector3 local) const
 {
-    Vector3 p = localPosition + localRotation * Vector3::Scale(localScale, local);
-    return parentObject ? parentObject->TransformPoint(p) : p;
+    // Up the parents in a loop: every world position comes through here.
+    Vector3 p = local;
+    for (const GameObject* o = this; o; o = o->parentObject)
+        p = o->localPosition + o->localRotation * Vector3::Scale(o->localScale, p);
+    return p;
 }
 
 Vector3 GameObject::InverseTransformPoint(Vector3 world) const

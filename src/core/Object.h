@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 namespace rd {
 
@@ -20,8 +21,14 @@ public:
     // The generation of the slot while this object holds it.
     std::uint32_t Generation() const { return generation; }
 
-    // The live object holding a slot at a generation, or null.
-    static Object* Resolve(std::uint32_t slot, std::uint32_t generation);
+    // The live object holding a slot at a generation, or null. Inline: every Ref goes through it.
+    static Object* Resolve(std::uint32_t slot, std::uint32_t generation)
+    {
+        if (slot >= slots.size())
+            return nullptr;
+        const SlotEntry& entry = slots[slot];
+        return entry.generation == generation ? entry.object : nullptr;
+    }
 
     // Destroys an object (with its children) at the end of the current frame.
     static void Destroy(GameObject* object);
@@ -31,6 +38,15 @@ public:
     static void DontDestroyOnLoad(GameObject* object);
 
 private:
+    struct SlotEntry {
+        Object* object = nullptr;
+        std::uint32_t generation = 1;
+    };
+    // Never shrinks and never resets, so a handle from an earlier engine stays invalid. Constant-
+    // initialised, so it outlives every object.
+    static inline std::vector<SlotEntry> slots;
+    static inline std::vector<std::uint32_t> freeSlots;
+
     std::uint32_t slot;
     std::uint32_t generation;
 };

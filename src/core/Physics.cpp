@@ -25,7 +25,6 @@ struct Proxy {
     GameObject* owner;
     Bounds bounds;
     Collider::Kind kind;
-    bool trigger;
 };
 
 std::uint64_t Key(const Collider& a, const Collider& b) { return (std::uint64_t(a.Slot()) << 32) | b.Slot(); }
@@ -220,17 +219,18 @@ void Physics::Step()
         Bounds b = c->bounds();
         Vector3 lo = b.min(), hi = b.max();
         // A collider thrown to a non-finite place takes no part rather than poisoning the grid.
-        if (s.grid.Insert(static_cast<std::uint32_t>(s.proxies.size()), lo.x, lo.z, hi.x, hi.z))
-            s.proxies.push_back({c, c->gameObject(), b, c->kind(), c->isTrigger});
+        if (s.grid.Insert(static_cast<std::uint32_t>(s.proxies.size()), lo.x, lo.z, hi.x, hi.z, !c->isTrigger))
+            s.proxies.push_back({c, c->gameObject(), b, c->kind()});
     }
 
     s.found.clear();
     s.grid.ForEachPair([&s](std::uint32_t i, std::uint32_t j) {
         const Proxy& p = s.proxies[i];
         const Proxy& q = s.proxies[j];
-        // Two plain solids never report; colliders of one object do not touch each other. Most pairs
-        // of a cell are apart, so the inline box test comes before the shape test.
-        if ((!p.trigger && !q.trigger) || !p.bounds.Intersects(q.bounds) || p.owner == q.owner ||
+        // Two plain solids never report (the grid leaves their pairs out); colliders of one object do
+        // not touch each other. Most pairs of a cell are apart, so the inline box test comes before
+        // the shape test.
+        if (!p.bounds.Intersects(q.bounds) || p.owner == q.owner ||
             !Collider::Overlap(p.kind, p.bounds, q.kind, q.bounds))
             return;
         Collider* a = p.collider;

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/CoroutineCompat.h"
+#include "core/RoutineFrames.h"
 
 #include <concepts>
 #include <cstdint>
@@ -50,6 +51,10 @@ public:
         const void* pollTarget = nullptr;
         std::uint64_t suspendTick = 0;
         std::uint64_t suspendFrame = 0;
+
+        // Frames come from the kept blocks, so restarting a routine allocates nothing.
+        static void* operator new(std::size_t size) { return RoutineFrames::Allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { RoutineFrames::Free(frame, size); }
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         coro::suspend_always initial_suspend() noexcept { return {}; }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 namespace rd {
@@ -33,6 +34,9 @@ void SpatialGrid::Clear()
     items.clear();
     entries.clear();
     large.clear();
+    quietItems.clear();
+    loudX0 = loudZ0 = INT32_MAX;
+    loudX1 = loudZ1 = INT32_MIN;
     sorted = true;
 }
 
@@ -41,22 +45,30 @@ std::int32_t SpatialGrid::CellOf(float v) const
     return static_cast<std::int32_t>(std::clamp(std::floor(v / cell), -kMaxCell, kMaxCell));
 }
 
-bool SpatialGrid::Insert(std::uint32_t id, float minX, float minZ, float maxX, float maxZ)
+bool SpatialGrid::Insert(std::uint32_t id, float minX, float minZ, float maxX, float maxZ, bool quiet)
 {
     if (!std::isfinite(minX) || !std::isfinite(minZ) || !std::isfinite(maxX) || !std::isfinite(maxZ))
         return false;
     Item item{CellOf(std::min(minX, maxX)), CellOf(std::min(minZ, maxZ)), CellOf(std::max(minX, maxX)),
-              CellOf(std::max(minZ, maxZ)), id, false, 0};
+              CellOf(std::max(minZ, maxZ)), id, false, quiet, 0};
     auto index = static_cast<std::uint32_t>(items.size());
     std::int64_t cells = (std::int64_t(item.x1) - item.x0 + 1) * (std::int64_t(item.z1) - item.z0 + 1);
     if (cells > kMaxCellsPerItem) {
         item.large = true;
         item.largeIndex = static_cast<std::uint32_t>(large.size());
         large.push_back(index);
+    } else if (quiet) {
+        // Listed in its cells once the loud items are known.
+        quietItems.push_back(index);
+        sorted = false;
     } else {
         for (std::int32_t x = item.x0; x <= item.x1; ++x)
             for (std::int32_t z = item.z0; z <= item.z1; ++z)
                 entries.push_back({CellKey(x, z), index});
+        loudX0 = std::min(loudX0, item.x0);
+        loudZ0 = std::min(loudZ0, item.z0);
+        loudX1 = std::max(loudX1, item.x1);
+        loudZ1 = std::max(loudZ1, item.z1);
         sorted = false;
     }
     items.push_back(item);
@@ -67,10 +79,30 @@ void SpatialGrid::Sort()
 {
     if (sorted)
         return;
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return a.cell != b.cell ? a.cell < b.cell : a.item < b.item;
-    });
     sorted = true;
+    auto before = [](const Entry& a, const Entry& b) { return a.cell != b.cell ? a.cell < b.cell : a.order < b.order; };
+    std::sort(entries.begin(), entries.end(), before);
+    if (entries.empty() || quietItems.empty())
+        return;
+    // A quiet item pairs with loud ones only, so it is listed only in the cells that hold a loud item:
+    // a crowd of solids far from every trigger costs no entries at all.
+    loudCells.clear();
+    for (const Entry& e : entries)
+        if (loudCells.empty() || loudCells.back() != e.cell)
+            loudCells.push_back(e.cell);
+    quietEntries.clear();
+    for (std::uint32_t k : quietItems) {
+        const Item& item = items[k];
+        for (std::int32_t x = std::max(item.x0, loudX0); x <= std::min(item.x1, loudX1); ++x)
+            for (std::int32_t z = std::max(item.z0, loudZ0); z <= std::min(item.z1, loudZ1); ++z)
+                if (std::binary_search(loudCells.begin(), loudCells.end(), CellKey(x, z)))
+                    quietEntries.push_back({CellKey(x, z), k | kQuiet});
+    }
+    std::sort(quietEntries.begin(), quietEntries.end(), before);
+    merged.clear();
+    std::merge(entries.begin(), entries.end(), quietEntries.begin(), quietEntries.end(), std::back_inserter(merged),
+               before);
+    std::swap(entries, merged);
 }
 
 } // namespace rd

@@ -471,6 +471,7 @@ TEST(SpatialGridTest, PairsEveryTwoItemsSharingACellExactlyOnce)
 {
     struct Box {
         float minX, minZ, maxX, maxZ;
+        bool quiet = false;
     };
     struct Case {
         const char* name;
@@ -488,6 +489,14 @@ TEST(SpatialGridTest, PairsEveryTwoItemsSharingACellExactlyOnce)
          {{-50, -50, 50, 50}, {0, 0, 0.1f, 0.1f}, {-40, -40, 60, 60}, {55, 55, 55.1f, 55.1f}, {70, 0, 70.1f, 0.1f},
           {0, 70, 0.1f, 70.1f}, {0, -70, 0.1f, -69.9f}, {-70, 0, -69.9f, 0.1f}},
          {{0, 1}, {0, 2}, {1, 2}, {2, 3}}},
+        {"quiet items meet loud ones only",
+         1,
+         {{0.1f, 0.1f, 0.9f, 0.9f, true},
+          {0.2f, 0.2f, 1.8f, 0.8f, true},
+          {0.3f, 0.3f, 1.7f, 0.7f},
+          {1.2f, 0.2f, 1.5f, 0.5f, true}},
+         {{0, 2}, {1, 2}, {2, 3}}},
+        {"a huge quiet item", 0.5f, {{-50, -50, 50, 50, true}, {0, 0, 0.1f, 0.1f, true}, {1, 1, 1.1f, 1.1f}}, {{0, 2}}},
     };
     SpatialGrid grid;
     for (const Case& c : cases) {
@@ -496,7 +505,7 @@ TEST(SpatialGridTest, PairsEveryTwoItemsSharingACellExactlyOnce)
         grid.Clear();
         for (std::size_t i = 0; i < c.boxes.size(); ++i) {
             const Box& b = c.boxes[i];
-            ASSERT_TRUE(grid.Insert(static_cast<std::uint32_t>(i), b.minX, b.minZ, b.maxX, b.maxZ));
+            ASSERT_TRUE(grid.Insert(static_cast<std::uint32_t>(i), b.minX, b.minZ, b.maxX, b.maxZ, b.quiet));
         }
         std::map<std::pair<std::uint32_t, std::uint32_t>, int> visits;
         grid.ForEachPair([&](std::uint32_t a, std::uint32_t b) { ++visits[{a, b}]; });
