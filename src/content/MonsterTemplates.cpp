@@ -12,8 +12,9 @@
 namespace rd {
 
 namespace {
-// Walking speed in units per game second: a lap of the path takes about 20 game seconds.
-constexpr float kWalkSpeed = 1.15f;
+// Walking speed in units per game second: a lap of the path takes about 10 game seconds. Set
+// with the catalogue by the bot's balance runs (README, "Balance").
+constexpr float kWalkSpeed = 2.3f;
 
 // Spawned inactive: the stage manager sets hit points and place first, then activates it.
 GameObject* BuildMonster(GameObject* parent, bool boss)

@@ -19,13 +19,14 @@ TEST_F(MonsterTest, WalksTwiceAsFarAtSpeedTwoAndShrinksAwayInAQuarterSecond)
     platform.frameTime = 0.05f;
     Monster* m = FirstMonster();
     Vector3 start = m->gameObject()->position();
-    Frames(10);
+    // Short enough that both legs stay on the path's first straight.
+    Frames(5);
     float atSpeedOne = Vector3::Distance(start, m->gameObject()->position());
-    EXPECT_NEAR(atSpeedOne, 0.5f * m->moveSpeed, 0.02f);
+    EXPECT_NEAR(atSpeedOne, 0.25f * m->moveSpeed, 0.02f);
 
     board().SetGameTime(2);
     Vector3 before = m->gameObject()->position();
-    Frames(10);
+    Frames(5);
     EXPECT_NEAR(Vector3::Distance(before, m->gameObject()->position()), 2 * atSpeedOne, 0.04f);
 
     m->hp = 0;

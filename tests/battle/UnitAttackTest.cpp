@@ -119,7 +119,7 @@ TEST_F(UnitAttackTest, ShotsTakeTheUpgradeAndLeaveFromEachMuzzleInTurn)
         ASSERT_TRUE(RunUntil([&] { return b->activeSelf(); }, 20));
         auto* bullet = b->GetComponent<Bullet>();
         EXPECT_EQ(bullet->target.Get(), m->body.Get());
-        EXPECT_FLOAT_EQ(bullet->damage, 160 * 3);
+        EXPECT_FLOAT_EQ(bullet->damage, static_cast<float>(Catalogue(50013).unitAttack * 3));
         EXPECT_EQ(bullet->level, 3);
         EXPECT_EQ(bullet->audioName, "hit");
         EXPECT_TRUE(muzzle->enabled()) << "the muzzle pulses with its shot";

@@ -95,7 +95,7 @@ TEST_F(UnitCombinationTest, AMergeLeavesOneUnitOfTheNextLevelOnTheTargetSlot)
     EXPECT_FALSE(tRef);
     Unit* unit = move->_myUnitInfo.Get();
     EXPECT_EQ(unit->target.Get(), monster->gameObject());
-    EXPECT_FLOAT_EQ(monster->addedDamage, 6);
+    EXPECT_FLOAT_EQ(monster->addedDamage, static_cast<float>(Catalogue(20012).unitAttack));
     EXPECT_EQ(unit->bullets.size(), 2u);
     EXPECT_EQ(unit->bulletCount, 1) << "it fired the moment it had a target";
 }
