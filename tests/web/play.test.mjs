@@ -93,6 +93,8 @@ async function main() {
       // A failed load is reported with its address below.
       if (message.type() === 'error' && !/^Failed to load resource/.test(message.text()))
         problems.push('console: ' + message.text());
+      // The game's own log lines come as "[level] text".
+      if (/^\[error\]/.test(message.text())) problems.push('game log: ' + message.text());
     });
     page.on('response', (response) => {
       if (response.status() >= 400) problems.push(`HTTP ${response.status()} for ${response.url()}`);
@@ -171,6 +173,10 @@ async function main() {
     await waitFor('labelBuy', (e) => e.text === '20');
     await waitFor('labelCoin', (e) => e.text !== before.text);
     await shot('05-battle.png');
+    // The taps' clicks went through Web Audio: the packed sound was read and decoded.
+    const sounds = await page.evaluate(() =>
+      Object.entries(window.RDWEB.sounds).map(([file, sound]) => `${file}:${sound.state}`));
+    if (!sounds.some((s) => /click\.wav:ready$/.test(s))) throw new Error('no click sound was decoded: ' + sounds);
 
     // Back to the lobby through the menu.
     await tap('btnOption');
@@ -205,6 +211,16 @@ async function main() {
       if (!stored.includes(key)) throw new Error(`local storage lacks ${key}: ${stored}`);
     }
     await shot('07-reloaded.png');
+
+    if (await page.isVisible('#loading')) throw new Error('the loading bar stays after the game started');
+
+    // A browser without WebAssembly gets a plain message instead of a blank page.
+    const old = await context.newPage();
+    await old.addInitScript(() => { delete window.WebAssembly; });
+    await old.goto(base + '/play/');
+    const said = await old.textContent('#message');
+    if (!(await old.isVisible('#message')) || !/no WebAssembly/.test(said)) throw new Error('no WebAssembly message: ' + said);
+    await old.screenshot({ path: path.join(artifacts, '08-no-webassembly.png') });
 
     if (problems.length) throw new Error('the page reported errors:\n  ' + problems.join('\n  '));
   } finally {

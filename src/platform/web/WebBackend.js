@@ -14,7 +14,6 @@ var RdWebLibrary = {
     typed: '',
     composition: '',
     field: null,
-    focusOnNextGesture: false,
     audio: null,
     // Sound file path -> {buffer, state: 'loading' | 'ready' | 'failed', playWhenReady}.
     sounds: {},
@@ -79,13 +78,11 @@ var RdWebLibrary = {
       return [(e.clientX - rect.left) * sx, (e.clientY - rect.top) * sy];
     },
 
-    // Sound and the on-screen keyboard may only start inside a user's gesture.
+    // Sound and the on-screen keyboard may only start inside a user's gesture. A keyboard the
+    // player closed while the game still wants text comes back at the next tap.
     userGesture: function() {
       if (RDWEB.audio && RDWEB.audio.state === 'suspended') RDWEB.audio.resume();
-      if (RDWEB.focusOnNextGesture && RDWEB.field) {
-        RDWEB.focusOnNextGesture = false;
-        RDWEB.field.focus();
-      }
+      if (RDWEB.textInput && RDWEB.field && document.activeElement !== RDWEB.field) RDWEB.field.focus();
     },
 
     onPointerDown: function(e) {
@@ -338,11 +335,9 @@ var RdWebLibrary = {
     if (!RDWEB.field) return;
     if (on) {
       RDWEB.field.value = '';
-      RDWEB.field.focus();
       // Outside a gesture a phone may not open its keyboard: the next tap opens it then.
-      RDWEB.focusOnNextGesture = true;
+      RDWEB.field.focus();
     } else {
-      RDWEB.focusOnNextGesture = false;
       RDWEB.field.blur();
     }
   },
@@ -459,7 +454,7 @@ var RdWebLibrary = {
         function(buffer) {
           sound.buffer = buffer;
           sound.state = 'ready';
-          if (sound.playWhenReady > 0) RDWEB.playBuffer(buffer, sound.playWhenReady);
+          if (sound.playWhenReady > 0 && RDWEB.audio.state === 'running') RDWEB.playBuffer(buffer, sound.playWhenReady);
         },
         function(err) {
           sound.state = 'failed';
@@ -467,6 +462,9 @@ var RdWebLibrary = {
         });
       return 0;
     }
+    // Before the first gesture the browser holds sound back; plays asked for meanwhile would all
+    // burst out at that gesture, so they are dropped.
+    if (RDWEB.audio.state !== 'running') return 0;
     if (sound.state === 'ready') RDWEB.playBuffer(sound.buffer, volume);
     else if (sound.state === 'loading') sound.playWhenReady = volume;
     return 0;
