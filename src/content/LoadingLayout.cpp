@@ -3,11 +3,13 @@
 #include "content/HelpTexts.h"
 #include "content/Palette.h"
 #include "content/Widgets.h"
-#include "ui/Sprite.h"
+#include "core/BoxCollider.h"
 #include "core/GameObject.h"
 #include "core/Resources.h"
 #include "screens/UILoading.h"
+#include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/Sprite.h"
 #include "ui/UITexture.h"
 
 #include <string>
@@ -19,7 +21,11 @@ GameObject* Build(GameObject* parent)
 {
     GameObject* root = GameObject::Create("UILoading", parent);
     root->SetActive(false);
-    Widgets::AddPanel(root, "background", {}, 760, 1600, Palette::backdrop);
+    // Over every screen but the message box while a scene loads; its touch area also keeps presses
+    // from the battle screen that is being set up behind it.
+    GameObject* background = Widgets::AddPanel(root, "background", {}, 760, 1600, Palette::backdrop)->gameObject();
+    background->AddComponent<BoxCollider>()->size = {760, 1600, 1};
+    background->AddComponent<Button>()->depth = 15;
     auto* screen = root->AddComponent<UILoading>();
     screen->labelLoading = Widgets::AddLabel(root, "labelLoading", {0, -420, 0}, "0%", 36);
 
