@@ -37,26 +37,23 @@ struct Child {
 
 bool RunSeries::Play(const Options& options, const std::function<void(const HeadlessRunner::Result&)>& onResult)
 {
-    // Runs that share a data folder build on one another's bests, so they stay in order.
-    if (options.jobs > 1 && options.runs > 1 && !options.run.dataDir)
+    if (options.runs > 1)
         return PlayForked(options, onResult);
-    ProgressReport report(options.runs);
-    for (int run = 0; run < options.runs; ++run) {
-        HeadlessRunner::Options one = options.run;
-        one.seed = options.run.seed + static_cast<std::uint32_t>(run);
-        if (options.progress)
-            one.onStageCleared = [&report, run, seed = one.seed](int stage) { report.StageCleared(run, seed, stage); };
-        HeadlessRunner::Result result = HeadlessRunner::Run(one);
-        report.RunFinished();
-        report.Finish();
-        onResult(result);
-    }
+    HeadlessRunner::Options one = options.run;
+    ProgressReport report(1);
+    if (options.progress)
+        one.onStageCleared = [&report, seed = one.seed](int stage) { report.StageCleared(0, seed, stage); };
+    HeadlessRunner::Result result = HeadlessRunner::Run(one);
+    report.Finish();
+    onResult(result);
     return true;
 }
 
 bool RunSeries::PlayForked(const Options& options, const std::function<void(const HeadlessRunner::Result&)>& onResult)
 {
     std::fflush(nullptr);
+    // Runs that share a data folder build on one another's bests, so they go one after another.
+    int jobs = options.run.dataDir ? 1 : options.jobs;
     ProgressReport report(options.runs);
     std::map<int, HeadlessRunner::Result> finished;
     std::vector<Child> playing;
@@ -64,7 +61,7 @@ bool RunSeries::PlayForked(const Options& options, const std::function<void(cons
     int handedOver = 0;
     bool ok = true;
     while (handedOver < options.runs) {
-        while (started < options.runs && static_cast<int>(playing.size()) < options.jobs) {
+        while (started < options.runs && static_cast<int>(playing.size()) < jobs) {
             int fds[2];
             if (pipe(fds) != 0)
                 return false;

@@ -5,16 +5,17 @@
 
 namespace rd {
 
-// Plays a series of headless runs with seeds seed..seed+runs-1. The engine is one per process, so
-// runs played side by side each get a forked child that has never held an engine; the parent only
-// reads their progress and results from pipes.
+// Plays a series of headless runs with seeds seed..seed+runs-1. Each run of a series gets a forked
+// child that has never held an engine, so that it plays exactly as a launch with its seed alone
+// (and several can play side by side); the parent only reads their progress and results from
+// pipes.
 class RunSeries {
 public:
     struct Options {
         // The first run's options; the others differ only in their seed.
         HeadlessRunner::Options run;
         int runs = 1;
-        // Runs played at the same time (1 = one after another in this process).
+        // Runs played at the same time (always 1 with a data folder).
         int jobs = 1;
         // Report each cleared stage on stderr.
         bool progress = false;
