@@ -9,7 +9,7 @@ namespace rd {
 
 // A unit's projectile: homes in on a monster's body, and on touching any live monster plays the hit
 // sound, shows its effect there and (but for Splash) deals its damage. Pooled by its unit.
-class Bullet : public Component {
+class Bullet final : public Component {
 public:
     // The body of the monster aimed at.
     Ref<GameObject> target;

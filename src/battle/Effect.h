@@ -14,7 +14,7 @@ class Monster;
 
 // The picture a projectile shows where it hits, and the skill of the unit's colour class applied
 // to the monster hit. Owned by its projectile and reused for every hit.
-class Effect : public Component {
+class Effect final : public Component {
 public:
     // The skill of an effect; the same numbers as the colour classes and neverEffect.
     enum class EffectType : std::int32_t { None = 0, Splash = 1, Ice = 2, Poison = 3, Death = 4, Summons = 5, Speed = 6 };

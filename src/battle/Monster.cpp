@@ -45,6 +45,7 @@ void Monster::Awake()
 
 void Monster::OnEnable()
 {
+    ++changeCount;
     addedDamage = 0;
     if (GameObject* visual = objMonster.Get())
         visual->SetActive(true);
@@ -62,8 +63,11 @@ void Monster::OnEnable()
     }
 }
 
+void Monster::OnDisable() { ++changeCount; }
+
 void Monster::Update()
 {
+    ++changeCount;
     if (hp <= 0 && !isDie)
         Die();
     if (isDie)

@@ -13,7 +13,7 @@ namespace rd {
 // Every enemy, normal or boss: walks the stage manager's path, shows its hit points, carries the
 // poison and ice markers, counts its own death and shrinks away. Pooled: each activation is a
 // fresh life.
-class Monster : public Component {
+class Monster final : public Component {
 public:
     // Current target point on the path.
     Vector3 pos;
@@ -49,10 +49,14 @@ public:
     void Poison(float damage);
     // Shows the ice marker until death.
     void ShowIce();
+    // Rises whenever a monster may have moved, woken, fallen asleep or changed its tag, so that a
+    // look-up over the pool stays good while it stands still.
+    static std::uint64_t changes() { return changeCount; }
 
 protected:
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
 private:
@@ -66,6 +70,7 @@ private:
 
     // The hit points the label shows, so an unchanged value is not formatted again.
     float shownHp = -1;
+    static inline std::uint64_t changeCount = 0;
 };
 
 } // namespace rd

@@ -8,7 +8,7 @@ namespace rd {
 
 // The short-lived damage area a Splash hit leaves: every monster entering it loses the damage once
 // per entry. It grows with the Splash upgrade and lives in game time.
-class Splash : public Component {
+class Splash final : public Component {
 public:
     // Game seconds the area lives; template setting.
     float effectTime = 0.5f;

@@ -6,7 +6,7 @@ namespace rd {
 
 // The lasting damage area a Summons hit may leave: every monster inside loses the damage on every
 // physics step it stays in contact. Lives in real time.
-class Summons : public Component {
+class Summons final : public Component {
 public:
     // Seconds (real time) the area lives; template setting.
     float effectTime = 2;

@@ -24,6 +24,39 @@ bool IsLive(const GameObject* o)
 }
 
 constexpr std::int32_t kSpeedClass = 6;
+
+// The live monsters of a pool and where they stand. Every unit of a full board looks over the
+// whole pool each frame; between two looks nothing but a monster's own update moves, wakes or
+// kills a monster, so one snapshot serves every unit until a monster changes or the frame ends.
+struct PoolSnapshot {
+    const std::vector<Ref<GameObject>>* pool = nullptr;
+    std::uint64_t frame = 0;
+    std::uint64_t changes = 0;
+    // Per pool entry: the object when it is live, else null; and its world position.
+    std::vector<GameObject*> objects;
+    std::vector<Vector3> places;
+};
+
+const PoolSnapshot& Snapshot(const std::vector<Ref<GameObject>>& pool)
+{
+    static PoolSnapshot snapshot;
+    PoolSnapshot& s = snapshot;
+    if (s.pool == &pool && s.frame == Time::frameCount && s.changes == Monster::changes() &&
+        s.objects.size() == pool.size())
+        return s;
+    s.pool = &pool;
+    s.frame = Time::frameCount;
+    s.changes = Monster::changes();
+    s.objects.resize(pool.size());
+    s.places.resize(pool.size());
+    for (std::size_t k = 0; k < pool.size(); ++k) {
+        GameObject* o = pool[k].Get();
+        bool live = IsLive(o);
+        s.objects[k] = live ? o : nullptr;
+        s.places[k] = live ? o->position() : Vector3{};
+    }
+    return s;
+}
 } // namespace
 
 std::int32_t Unit::PoolSize(const UnitInfo& info)
@@ -148,24 +181,24 @@ void Unit::ResetDamage()
 
 GameObject* Unit::Nearest(const std::vector<Ref<GameObject>>& pool) const
 {
+    const PoolSnapshot& live = Snapshot(pool);
     Vector3 here = gameObject()->position();
     float best = 999999.9f;
     // The square of the best distance: a monster at least that far cannot be nearer, since the
     // square root never falls as its argument grows, so most of the pool costs no square root.
     float bestSquare = INFINITY;
     GameObject* found = nullptr;
-    for (const auto& entry : pool) {
-        GameObject* o = entry.Get();
-        if (!IsLive(o))
+    for (std::size_t k = 0; k < live.objects.size(); ++k) {
+        if (!live.objects[k])
             continue;
-        float square = (here - o->position()).SqrMagnitude();
+        float square = (here - live.places[k]).SqrMagnitude();
         if (square >= bestSquare)
             continue;
         float d = std::sqrt(square);
         if (d < best) {
             best = d;
             bestSquare = square;
-            found = o;
+            found = live.objects[k];
         }
     }
     return found;

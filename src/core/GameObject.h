@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace rd {
@@ -82,9 +84,15 @@ public:
     template <class T>
     T* GetComponent() const
     {
-        for (const auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get()))
+        for (const auto& c : components) {
+            // A final type needs no walk of the class tree (look-ups run per contact in a battle).
+            if constexpr (std::is_final_v<T>) {
+                if (typeid(*c) == typeid(T))
+                    return static_cast<T*>(c.get());
+            } else if (auto* t = dynamic_cast<T*>(c.get())) {
                 return t;
+            }
+        }
         return nullptr;
     }
     // First component of the type on this object or below it, depth first.

@@ -90,15 +90,28 @@ void SpatialGrid::Sort()
     for (const Entry& e : entries)
         if (loudCells.empty() || loudCells.back() != e.cell)
             loudCells.push_back(e.cell);
-    quietEntries.clear();
+    // Each listing names the loud cell by its index, so a counting sort puts them in cell order; it
+    // is stable, so a cell keeps its quiet items in insertion order.
+    quietHits.clear();
+    cellStarts.assign(loudCells.size() + 1, 0);
     for (std::uint32_t k : quietItems) {
         const Item& item = items[k];
-        for (std::int32_t x = std::max(item.x0, loudX0); x <= std::min(item.x1, loudX1); ++x)
-            for (std::int32_t z = std::max(item.z0, loudZ0); z <= std::min(item.z1, loudZ1); ++z)
-                if (std::binary_search(loudCells.begin(), loudCells.end(), CellKey(x, z)))
-                    quietEntries.push_back({CellKey(x, z), k | kQuiet});
+        for (std::int32_t x = std::max(item.x0, loudX0); x <= std::min(item.x1, loudX1); ++x) {
+            for (std::int32_t z = std::max(item.z0, loudZ0); z <= std::min(item.z1, loudZ1); ++z) {
+                auto at = std::lower_bound(loudCells.begin(), loudCells.end(), CellKey(x, z));
+                if (at == loudCells.end() || *at != CellKey(x, z))
+                    continue;
+                auto index = static_cast<std::uint32_t>(at - loudCells.begin());
+                quietHits.push_back({index, k});
+                ++cellStarts[index + 1];
+            }
+        }
     }
-    std::sort(quietEntries.begin(), quietEntries.end(), before);
+    for (std::size_t c = 1; c < cellStarts.size(); ++c)
+        cellStarts[c] += cellStarts[c - 1];
+    quietEntries.resize(quietHits.size());
+    for (const QuietHit& hit : quietHits)
+        quietEntries[cellStarts[hit.cell]++] = {loudCells[hit.cell], hit.item | kQuiet};
     merged.clear();
     std::merge(entries.begin(), entries.end(), quietEntries.begin(), quietEntries.end(), std::back_inserter(merged),
                before);

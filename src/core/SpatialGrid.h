@@ -103,7 +103,14 @@ private:
     std::vector<std::uint32_t> quietItems;
     std::vector<std::uint64_t> loudCells;
     std::int32_t loudX0 = INT32_MAX, loudZ0 = INT32_MAX, loudX1 = INT32_MIN, loudZ1 = INT32_MIN;
-    // Room for sorting in, kept between builds.
+    // Room for sorting in, kept between builds: a quiet item met in a loud cell (by the cell's index
+    // in loudCells), where each cell's run starts, and the listings before and after merging.
+    struct QuietHit {
+        std::uint32_t cell;
+        std::uint32_t item;
+    };
+    std::vector<QuietHit> quietHits;
+    std::vector<std::uint32_t> cellStarts;
     std::vector<Entry> quietEntries;
     std::vector<Entry> merged;
 };

@@ -1,0 +1,40 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace rd {
+
+// The battle's bare work as plain arrays, the bound our frame is measured against: monsters walk the
+// path, every unit picks its nearest monster and fires on its own clock, projectiles fly onto their
+// targets, and a bucket grid finds the projectiles that touch a monster. No objects, no callbacks.
+class BattleLoop {
+public:
+    // Monsters evenly spread along the path, units on the 5 x 5 board.
+    BattleLoop(int monsters, int units);
+
+    // One frame of dt seconds at the game speed.
+    void Frame(float dt, float gameTime);
+    // Projectiles that hit so far.
+    long long hits() const { return hitCount; }
+
+private:
+    void Walk(float step);
+    void Aim(float dt, float gameTime);
+    void Fly();
+    void Overlap();
+    // A cheap random offset in [-0.2, 0.2].
+    float Jitter();
+
+    std::vector<float> monsterX, monsterZ, monsterHp;
+    std::vector<std::int32_t> waypoint;
+    std::vector<float> unitX, unitZ, countdown;
+    std::vector<float> shotX, shotZ;
+    std::vector<std::int32_t> shotTarget;
+    // Monsters bucketed by cell: the start of each cell's run in bucketed, counted sort style.
+    std::vector<std::int32_t> cellStart, bucketed;
+    std::int32_t nextShot = 0;
+    std::uint32_t seed = 1;
+    long long hitCount = 0;
+};
+
+} // namespace rd
