@@ -22,7 +22,7 @@ class UIGameMenu;
 // taps LOBBY.
 class Bot : public Component {
 public:
-    // How well it plays.
+    // The ways it can play.
     enum class Skill {
         // A first-time player: summons whenever it can, never merges nor upgrades.
         Novice,
@@ -44,6 +44,7 @@ public:
     Finger* finger = nullptr;
     // The game speed it picks in every battle.
     int speed = 1;
+    // How well it plays.
     Skill skill = Skill::Good;
     // Called with each stage number the battle clears.
     std::function<void(int)> onStageCleared;

@@ -22,6 +22,7 @@ public:
         // Stop after this many frames (0 = never).
         std::int64_t maxFrames = 0;
         float dt = 1.0f / 60.0f;
+        // How well the bot plays.
         Bot::Skill skill = Bot::Skill::Good;
         // Called with each stage number the battle clears.
         std::function<void(int)> onStageCleared;
