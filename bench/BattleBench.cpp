@@ -31,9 +31,16 @@ void BM_BattleFrame(benchmark::State& state)
 {
     BattleField field(static_cast<int>(state.range(0)), 10, 3);
     field.SpreadMonsters();
-    for (int i = 0; i < 600; ++i) {
-        field.Frame();
-        field.Tend();
+    // Pools fill on first need (an effect's skill area the first time its chance comes up), so the
+    // warm-up lasts until a whole stretch of frames has left the heap alone.
+    for (int stretch = 0; stretch < 30; ++stretch) {
+        bench::StartCountingAllocations();
+        for (int i = 0; i < 600; ++i) {
+            field.Frame();
+            field.Tend();
+        }
+        if (bench::StopCountingAllocations() == 0 && stretch >= 1)
+            break;
     }
     BattleLoop loop(field.LiveMonsters(), 25);
     const float dt = 1.0f / 60.0f;

@@ -65,7 +65,9 @@ void Label::Parse() const
     plainRun.clear();
     lines = value.empty() ? 0 : 1;
 
-    std::vector<Color> stack;
+    // Kept between parses, so rewriting a coloured label every kill allocates nothing.
+    std::vector<Color>& stack = colorStack;
+    stack.clear();
     std::string_view text = value;
     std::size_t segmentStart = 0;
     int line = 0;

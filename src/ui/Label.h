@@ -57,6 +57,7 @@ private:
     mutable std::vector<TextRun> cachedRuns;
     // Per run: whether it carries no markup colour of its own.
     mutable std::vector<bool> plainRun;
+    mutable std::vector<Color> colorStack;
     mutable Color runsColor = Color::White();
 };
 
