@@ -31,6 +31,7 @@ Engine::Engine(Platform& platform) : backend(platform)
     Time::deltaTime = 0;
     Time::time = 0;
     Time::frameCount = 0;
+    Object::RestartSlotOrder();
     RoutineScheduler::Reset();
     Physics::Reset();
     Input::Reset();

@@ -23,4 +23,14 @@ Object::~Object()
     freeSlots.push_back(slot);
 }
 
+void Object::RestartSlotOrder()
+{
+    // The lowest free slot goes on top; slots freed from now on still come back first, exactly as a
+    // fresh table would reuse them before growing.
+    freeSlots.clear();
+    for (std::uint32_t k = static_cast<std::uint32_t>(slots.size()); k-- > 0;)
+        if (!slots[k].object)
+            freeSlots.push_back(k);
+}
+
 } // namespace rd

@@ -36,6 +36,9 @@ public:
     static void Destroy(Component* component);
     // Keeps a root object (and everything under it) alive across scene loads.
     static void DontDestroyOnLoad(GameObject* object);
+    // Hands the free slots out again from the lowest up, as in a process that never held an object;
+    // a starting engine calls it, since trigger callbacks (and so a seeded game) follow slot order.
+    static void RestartSlotOrder();
 
 private:
     struct SlotEntry {
