@@ -6,9 +6,8 @@
 namespace rd {
 
 // Plays a series of headless runs with seeds seed..seed+runs-1. Each run of a series gets a forked
-// child that has never held an engine, so that it plays exactly as a launch with its seed alone
-// (and several can play side by side); the parent only reads their progress and results from
-// pipes.
+// child, so that several can play side by side; the parent only reads their progress and results
+// from pipes.
 class RunSeries {
 public:
     struct Options {
