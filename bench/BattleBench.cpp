@@ -31,16 +31,15 @@ void BM_BattleFrame(benchmark::State& state)
 {
     BattleField field(static_cast<int>(state.range(0)), 10, 3);
     field.SpreadMonsters();
-    // Pools fill on first need (an effect's skill area the first time its chance comes up), so the
-    // warm-up lasts until a whole stretch of frames has left the heap alone.
-    for (int stretch = 0; stretch < 30; ++stretch) {
+    // Pools fill on first need (an effect's death marker the first time its rare roll comes up), so
+    // the warm-up lasts until two stretches of frames in a row have left the heap alone.
+    for (int stretch = 0, quiet = 0; stretch < 30 && quiet < 2; ++stretch) {
         bench::StartCountingAllocations();
         for (int i = 0; i < 600; ++i) {
             field.Frame();
             field.Tend();
         }
-        if (bench::StopCountingAllocations() == 0 && stretch >= 1)
-            break;
+        quiet = bench::StopCountingAllocations() == 0 ? quiet + 1 : 0;
     }
     BattleLoop loop(field.LiveMonsters(), 25);
     const float dt = 1.0f / 60.0f;
