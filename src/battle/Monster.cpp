@@ -8,6 +8,8 @@
 #include "screens/UIGameMenu.h"
 #include "screens/UIManager.h"
 
+#include <cmath>
+
 namespace rd {
 
 float Monster::GameTime() const
@@ -82,8 +84,37 @@ void Monster::ShowHp()
     if (hp == shownHp)
         return;
     shownHp = hp;
-    if (Label* label = labelHp.Get())
-        label->SetText(FormatN0(static_cast<double>(hp)));
+    if (Label* label = labelHp.Get()) {
+        HpText(hp, hpText);
+        label->SetText(hpText);
+    }
+}
+
+void Monster::HpText(float hp, std::string& out)
+{
+    double whole = std::round(static_cast<double>(hp));
+    // Beyond this (or not finite) the general path decides how the number reads.
+    if (!(std::fabs(whole) < 1e18)) {
+        out = FormatN0(static_cast<double>(hp));
+        return;
+    }
+    auto n = static_cast<long long>(whole);
+    auto magnitude = static_cast<unsigned long long>(n < 0 ? -n : n);
+    char digits[20];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    const std::string& separator = ThousandsSeparator();
+    out.clear();
+    if (n < 0)
+        out += '-';
+    for (int i = count - 1; i >= 0; --i) {
+        out += digits[i];
+        if (i > 0 && i % 3 == 0)
+            out += separator;
+    }
 }
 
 void Monster::Die()

@@ -7,6 +7,7 @@
 #include "ui/Sprite.h"
 
 #include <cstdint>
+#include <string>
 
 namespace rd {
 
@@ -52,6 +53,9 @@ public:
     // Rises whenever a monster may have moved, woken, fallen asleep or changed its tag, so that a
     // look-up over the pool stays good while it stands still.
     static std::uint64_t changes() { return changeCount; }
+    // Writes the "N0" text of hit points into out, the same text FormatN0 gives for them, without
+    // going through a locale (labels change on every hit).
+    static void HpText(float hp, std::string& out);
 
 protected:
     void Awake() override;
@@ -70,6 +74,8 @@ private:
 
     // The hit points the label shows, so an unchanged value is not formatted again.
     float shownHp = -1;
+    // Kept between hits so that a new text reuses its room.
+    std::string hpText;
     static inline std::uint64_t changeCount = 0;
 };
 
