@@ -51,6 +51,8 @@ private:
     Kind shapeKind;
     // Index in the physics registry, SIZE_MAX while not registered.
     std::size_t physicsIndex = SIZE_MAX;
+    // The last physics step that listed it as the later side of a contact.
+    std::uint64_t laterSideStep = 0;
 };
 
 } // namespace rd

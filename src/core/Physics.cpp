@@ -53,6 +53,8 @@ struct Physics::State {
     std::vector<Contact> contacts;
     std::vector<Contact> found;
     std::vector<Contact> ended;
+    // Counts steps, so that a collider can tell whether the last one listed it as a contact's b side.
+    std::uint64_t step = 0;
     // Above zero while callbacks run; the contact vectors are then only marked, never reshaped.
     int busy = 0;
     bool anyDead = false;
@@ -131,14 +133,25 @@ void Physics::TouchContact(std::size_t index)
 void Physics::EndContactsOf(std::vector<Contact>& list, const Collider& leaving, bool notify)
 {
     State& s = S();
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (list[i].dead || (list[i].a != &leaving && list[i].b != &leaving))
-            continue;
+    auto end = [&](std::size_t i) {
         list[i].dead = true;
         s.anyDead = true;
         if (notify)
             EndContact(list, i);
-    }
+    };
+    // The list is sorted by key and a has the lower slot, so the collider's contacts as a are one run
+    // of keys, and its contacts as b all come before that run: only those need a walk.
+    std::uint64_t slot = leaving.Slot();
+    auto run = std::lower_bound(list.begin(), list.end(), slot << 32,
+                                [](const Contact& c, std::uint64_t key) { return c.key < key; });
+    auto runStart = static_cast<std::size_t>(run - list.begin());
+    if (leaving.laterSideStep == s.step)
+        for (std::size_t i = 0; i < runStart && i < list.size(); ++i)
+            if (!list[i].dead && list[i].b == &leaving)
+                end(i);
+    for (std::size_t i = runStart; i < list.size() && (list[i].key >> 32) == slot; ++i)
+        if (!list[i].dead && list[i].a == &leaving)
+            end(i);
 }
 
 void Physics::DropDead()
@@ -208,6 +221,7 @@ void Physics::EndContacts(Collider& collider, bool notify)
 void Physics::Step()
 {
     State& s = S();
+    ++s.step;
     s.proxies.clear();
     s.grid.Clear();
     // By index and up to the count at the start: a collider's bounds() is game code's to override.
@@ -237,17 +251,22 @@ void Physics::Step()
         Collider* b = q.collider;
         if (b->Slot() < a->Slot())
             std::swap(a, b);
+        b->laterSideStep = s.step;
         s.found.push_back({Key(*a, *b), a, b});
     });
     std::sort(s.found.begin(), s.found.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
 
     // Walk the old and the new set together: only old = exit, both = stay, only new = enter.
     s.ended.clear();
+    auto endLater = [&s](const Contact& c) {
+        c.b->laterSideStep = s.step;
+        s.ended.push_back(c);
+    };
     std::size_t i = 0, j = 0;
     while (i < s.contacts.size() || j < s.found.size()) {
         if (j == s.found.size() || (i < s.contacts.size() && s.contacts[i].key < s.found[j].key)) {
             if (!s.contacts[i].dead)
-                s.ended.push_back(s.contacts[i]);
+                endLater(s.contacts[i]);
             ++i;
         } else if (i == s.contacts.size() || s.found[j].key < s.contacts[i].key) {
             ++j;
@@ -258,7 +277,7 @@ void Physics::Step()
                 now.aIn = old.aIn;
                 now.bIn = old.bIn;
             } else if (!old.dead) {
-                s.ended.push_back(old);
+                endLater(old);
             }
             ++i;
             ++j;
