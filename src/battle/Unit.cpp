@@ -57,6 +57,24 @@ const PoolSnapshot& Snapshot(const std::vector<Ref<GameObject>>& pool)
     }
     return s;
 }
+// The first live monster in the engine's object order, as the tag search finds it. On a boss stage
+// every unit asks each frame; only a monster's own callbacks give or take the tag or switch a
+// tagged object, so one search serves until a monster changes or the frame ends.
+GameObject* FirstTaggedMonster()
+{
+    static std::uint64_t frame = 0, changes = 0;
+    static bool known = false;
+    static Ref<GameObject> found;
+    GameObject* o = found.Get();
+    if (!known || frame != Time::frameCount || changes != Monster::changes() || (found && !IsLive(o))) {
+        o = GameObject::FindWithTag("Monster");
+        found = o;
+        known = true;
+        frame = Time::frameCount;
+        changes = Monster::changes();
+    }
+    return o;
+}
 } // namespace
 
 std::int32_t Unit::PoolSize(const UnitInfo& info)
@@ -250,7 +268,7 @@ void Unit::Update()
     if (!ready || !stages || !board)
         return;
     if (stages->stageNumber % 10 == 0) {
-        target = GameObject::FindWithTag("Monster");
+        target = FirstTaggedMonster();
         isTarget = true;
         return;
     }
