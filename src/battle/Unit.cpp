@@ -11,7 +11,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string_view>
 
 namespace rd {
@@ -32,9 +34,10 @@ struct PoolSnapshot {
     const std::vector<Ref<GameObject>>* pool = nullptr;
     std::uint64_t frame = 0;
     std::uint64_t changes = 0;
-    // Per pool entry: the object when it is live, else null; and its world position.
+    // Per pool entry: the object when it is live, else null; and its world position, one array per
+    // axis (not a number for the others), so that the nearest search runs over plain floats.
     std::vector<GameObject*> objects;
-    std::vector<Vector3> places;
+    std::vector<float> xs, ys, zs;
 };
 
 const PoolSnapshot& Snapshot(const std::vector<Ref<GameObject>>& pool)
@@ -48,12 +51,17 @@ const PoolSnapshot& Snapshot(const std::vector<Ref<GameObject>>& pool)
     s.frame = Time::frameCount;
     s.changes = Monster::changes();
     s.objects.resize(pool.size());
-    s.places.resize(pool.size());
+    s.xs.resize(pool.size());
+    s.ys.resize(pool.size());
+    s.zs.resize(pool.size());
     for (std::size_t k = 0; k < pool.size(); ++k) {
         GameObject* o = pool[k].Get();
         bool live = IsLive(o);
         s.objects[k] = live ? o : nullptr;
-        s.places[k] = live ? o->position() : Vector3{};
+        Vector3 p = live ? o->position() : Vector3{NAN, NAN, NAN};
+        s.xs[k] = p.x;
+        s.ys[k] = p.y;
+        s.zs[k] = p.z;
     }
     return s;
 }
@@ -200,26 +208,45 @@ void Unit::ResetDamage()
 GameObject* Unit::Nearest(const std::vector<Ref<GameObject>>& pool) const
 {
     const PoolSnapshot& live = Snapshot(pool);
-    Vector3 here = gameObject()->position();
-    float best = 999999.9f;
-    // The square of the best distance: a monster at least that far cannot be nearer, since the
-    // square root never falls as its argument grows, so most of the pool costs no square root.
-    float bestSquare = INFINITY;
-    GameObject* found = nullptr;
-    for (std::size_t k = 0; k < live.objects.size(); ++k) {
-        if (!live.objects[k])
-            continue;
-        float square = (here - live.places[k]).SqrMagnitude();
-        if (square >= bestSquare)
-            continue;
-        float d = std::sqrt(square);
-        if (d < best) {
-            best = d;
-            bestSquare = square;
-            found = live.objects[k];
+    const Vector3 here = gameObject()->position();
+    const float* xs = live.xs.data();
+    const float* ys = live.ys.data();
+    const float* zs = live.zs.data();
+    auto square = [&](std::size_t k) {
+        float dx = here.x - xs[k], dy = here.y - ys[k], dz = here.z - zs[k];
+        return dx * dx + dy * dy + dz * dz;
+    };
+    // The pick is the first monster whose distance is the least one, so the least square comes
+    // first, over independent lanes (a minimum is the same in any order; the dead, not a number,
+    // never win), and then the first entry whose square has that root.
+    constexpr std::size_t kLanes = 8;
+    float lanes[kLanes];
+    std::fill(std::begin(lanes), std::end(lanes), INFINITY);
+    std::size_t n = live.objects.size(), k = 0;
+    for (; k + kLanes <= n; k += kLanes) {
+        for (std::size_t l = 0; l < kLanes; ++l) {
+            float q = square(k + l);
+            lanes[l] = q < lanes[l] ? q : lanes[l];
         }
     }
-    return found;
+    float least = INFINITY;
+    for (; k < n; ++k) {
+        float q = square(k);
+        least = q < least ? q : least;
+    }
+    for (float q : lanes)
+        least = q < least ? q : least;
+    float d = std::sqrt(least);
+    // Nothing this far counts as a target.
+    if (!(d < 999999.9f))
+        return nullptr;
+    float top = least;
+    while (std::sqrt(std::nextafter(top, INFINITY)) == d)
+        top = std::nextafter(top, INFINITY);
+    for (k = 0; k < n; ++k)
+        if (square(k) <= top)
+            return live.objects[k];
+    return nullptr;
 }
 
 GameObject* Unit::InTurn(const std::vector<Ref<GameObject>>& pool)

@@ -149,6 +149,30 @@ TEST_F(UnitAttackTest, NearestTargetIsChosenAnewEveryFrame)
     EXPECT_EQ(unit->target.Get(), far->gameObject());
 }
 
+// A crowd larger than the search's lanes, so that the nearest is met both in a lane and in the rest.
+TEST_F(UnitAttackTest, NearestOfACrowdIsFoundWhereverItStandsInThePool)
+{
+    StartEmptyBattle();
+    Unit* unit = PlaceUnit(Entry(10011), 2, 2);
+    Vector3 at = unit->gameObject()->position();
+    std::vector<Monster*> crowd;
+    for (int k = 0; k < 19; ++k)
+        crowd.push_back(AddMonster(at + Vector3{3.0f + 0.1f * static_cast<float>(k % 5), 0, 0}));
+    crowd[18]->gameObject()->SetPosition(at + Vector3{0, 0, 1});
+    Frames(1);
+    EXPECT_EQ(unit->target.Get(), crowd[18]->gameObject());
+
+    crowd[18]->gameObject()->SetPosition(at + Vector3{0, 0, 6});
+    crowd[13]->gameObject()->SetPosition(at + Vector3{-1.5f, 0, 0});
+    crowd[9]->gameObject()->SetPosition(at + Vector3{1.5f, 0, 0});
+    Frames(1);
+    EXPECT_EQ(unit->target.Get(), crowd[9]->gameObject()) << "the earlier of two at the same distance";
+
+    crowd[9]->hp = 0;
+    Frames(2);
+    EXPECT_EQ(unit->target.Get(), crowd[13]->gameObject());
+}
+
 TEST_F(UnitAttackTest, InTurnStepsThroughTheLiveMonstersAndWrapsToTheStart)
 {
     StartEmptyBattle();
