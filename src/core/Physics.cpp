@@ -69,9 +69,8 @@ Physics::State& Physics::S()
     return state;
 }
 
-void Physics::Deliver(Callback event, Collider& self, Collider& other)
+void Physics::Deliver(State& s, Callback event, Collider& self, Collider& other)
 {
-    State& s = S();
     GameObject* object = self.gameObject();
     Ref<Collider> selfRef(&self), otherRef(&other);
     std::uint32_t departures = s.departures;
@@ -109,16 +108,16 @@ void Physics::EndContact(std::vector<Contact>& list, std::size_t index)
         Collider* self = sideA ? c.a : c.b;
         Collider* other = sideA ? c.b : c.a;
         if (self->gameObject()->activeInHierarchy())
-            Deliver(Callback::Exit, *self, *other);
+            Deliver(s, Callback::Exit, *self, *other);
     }
 }
 
 // Enter (first time for this side) or Stay, while both colliders still take part: a callback earlier
 // in the step may have switched one off.
-void Physics::TouchContact(std::size_t index)
+void Physics::TouchContact(State& s, std::size_t index)
 {
     for (bool sideA : {true, false}) {
-        Contact& c = S().contacts[index];
+        Contact& c = s.contacts[index];
         Collider* self = sideA ? c.a : c.b;
         Collider* other = sideA ? c.b : c.a;
         if (c.dead || !self->Participates() || !other->Participates())
@@ -126,7 +125,7 @@ void Physics::TouchContact(std::size_t index)
         bool& in = sideA ? c.aIn : c.bIn;
         Callback event = in ? Callback::Stay : Callback::Enter;
         in = true;
-        Deliver(event, *self, *other);
+        Deliver(s, event, *self, *other);
     }
 }
 
@@ -292,7 +291,7 @@ void Physics::Step()
         if (!s.ended[k].dead)
             EndContact(s.ended, k);
     for (std::size_t k = 0; k < s.contacts.size(); ++k)
-        TouchContact(k);
+        TouchContact(s, k);
     --s.busy;
     s.ended.clear();
     DropDead();

@@ -48,9 +48,9 @@ private:
     static void Unregister(Collider& collider, bool notify);
     // Ends the collider's contacts now; with notify, each side still active hears OnTriggerExit.
     static void EndContacts(Collider& collider, bool notify = true);
-    static void Deliver(Callback callback, Collider& self, Collider& other);
+    static void Deliver(State& s, Callback callback, Collider& self, Collider& other);
     static void EndContact(std::vector<Contact>& list, std::size_t index);
-    static void TouchContact(std::size_t index);
+    static void TouchContact(State& s, std::size_t index);
     static void EndContactsOf(std::vector<Contact>& list, const Collider& leaving, bool notify);
     static void DropDead();
 };

@@ -59,7 +59,7 @@ public:
             const Item& a = items[large[l]];
             for (std::size_t k = 0; k < items.size(); ++k) {
                 const Item& b = items[k];
-                if (k == large[l] || (b.large && b.largeIndex < l) || (a.quiet && b.quiet))
+                if ((a.quiet && b.quiet) || k == large[l] || (b.large && b.largeIndex < l))
                     continue;
                 if (a.x0 <= b.x1 && b.x0 <= a.x1 && a.z0 <= b.z1 && b.z0 <= a.z1) {
                     if (large[l] < k)
