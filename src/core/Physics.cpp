@@ -10,6 +10,7 @@
 #include "core/SpatialGrid.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -28,6 +29,33 @@ struct Proxy {
 };
 
 std::uint64_t Key(const Collider& a, const Collider& b) { return (std::uint64_t(a.Slot()) << 32) | b.Slot(); }
+
+// Sorts contacts by key. Keys are two object slots, mostly small numbers, so a counting pass per byte
+// that differs anywhere beats comparing; keys are unique, so the order is the one a comparing sort gives.
+template <class Contact>
+void SortByKey(std::vector<Contact>& list, std::vector<Contact>& scratch)
+{
+    if (list.size() < 256) {
+        std::sort(list.begin(), list.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
+        return;
+    }
+    std::uint64_t differ = 0;
+    for (const Contact& c : list)
+        differ |= c.key ^ list[0].key;
+    scratch.resize(list.size());
+    for (int shift = 0; shift < 64; shift += 8) {
+        if (((differ >> shift) & 0xff) == 0)
+            continue;
+        std::array<std::size_t, 257> starts{};
+        for (const Contact& c : list)
+            ++starts[((c.key >> shift) & 0xff) + 1];
+        for (std::size_t b = 1; b < starts.size(); ++b)
+            starts[b] += starts[b - 1];
+        for (const Contact& c : list)
+            scratch[starts[(c.key >> shift) & 0xff]++] = c;
+        std::swap(list, scratch);
+    }
+}
 
 } // namespace
 
@@ -53,6 +81,8 @@ struct Physics::State {
     std::vector<Contact> contacts;
     std::vector<Contact> found;
     std::vector<Contact> ended;
+    // Room for sorting the found pairs in.
+    std::vector<Contact> sorting;
     // Counts steps, so that a collider can tell whether the last one listed it as a contact's b side.
     std::uint64_t step = 0;
     // Above zero while callbacks run; the contact vectors are then only marked, never reshaped.
@@ -253,7 +283,7 @@ void Physics::Step()
         b->laterSideStep = s.step;
         s.found.push_back({Key(*a, *b), a, b});
     });
-    std::sort(s.found.begin(), s.found.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
+    SortByKey(s.found, s.sorting);
 
     // Walk the old and the new set together: only old = exit, both = stay, only new = enter.
     s.ended.clear();

@@ -13,7 +13,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <map>
@@ -450,6 +452,39 @@ TEST_F(PhysicsTest, GridFindsTheSameContactsAsCheckingAllPairs)
             }
         }
     }
+}
+
+// Writes the pair of collider slots of each Enter into one list shared by every object.
+class EnterOrder : public Component {
+public:
+    static inline std::vector<std::pair<std::uint32_t, std::uint32_t>> heard;
+
+protected:
+    void OnTriggerEnter(Collider* other) override
+    {
+        std::uint32_t self = GetComponent<Collider>()->Slot();
+        heard.emplace_back(std::min(self, other->Slot()), std::max(self, other->Slot()));
+    }
+};
+
+// A seeded game hears its callbacks in the same order every run: by the slots of the pair, also for a
+// crowd whose pairs the grid meets in quite another order.
+TEST_F(PhysicsTest, ACrowdHearsItsContactsInSlotOrder)
+{
+    Random::InitState(3);
+    for (int i = 0; i < 70; ++i) {
+        GameObject* o = GameObject::Create("o" + std::to_string(i));
+        o->localPosition = {Random::Range(-2.0f, 2.0f), 0, Random::Range(-2.0f, 2.0f)};
+        auto* ball = o->AddComponent<SphereCollider>();
+        ball->radius = 1.2f;
+        ball->isTrigger = i % 2 == 0;
+        o->AddComponent<EnterOrder>();
+    }
+    EnterOrder::heard.clear();
+    Frames(1);
+    auto heard = EnterOrder::heard;
+    EXPECT_GT(heard.size(), 600u) << "enough contacts for a large sort";
+    EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
 }
 
 TEST_F(PhysicsTest, CellSizeMustBePositive)
