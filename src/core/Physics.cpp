@@ -26,9 +26,11 @@ struct Proxy {
     GameObject* owner;
     Bounds bounds;
     Collider::Kind kind;
+    // The collider's slot, kept here so that a pair is ordered without visiting both colliders.
+    std::uint32_t slot;
 };
 
-std::uint64_t Key(const Collider& a, const Collider& b) { return (std::uint64_t(a.Slot()) << 32) | b.Slot(); }
+std::uint64_t Key(std::uint32_t lowSlot, std::uint32_t highSlot) { return (std::uint64_t(lowSlot) << 32) | highSlot; }
 
 // Sorts contacts by key. Keys are two object slots, mostly small numbers, so a counting pass per byte
 // that differs anywhere beats comparing; keys are unique, so the order is the one a comparing sort gives.
@@ -263,7 +265,7 @@ void Physics::Step()
         Vector3 lo = b.min(), hi = b.max();
         // A collider thrown to a non-finite place takes no part rather than poisoning the grid.
         if (s.grid.Insert(static_cast<std::uint32_t>(s.proxies.size()), lo.x, lo.z, hi.x, hi.z, !c->isTrigger))
-            s.proxies.push_back({c, c->gameObject(), b, c->kind()});
+            s.proxies.push_back({c, c->gameObject(), b, c->kind(), c->Slot()});
     }
 
     s.found.clear();
@@ -276,12 +278,10 @@ void Physics::Step()
         if (!p.bounds.Intersects(q.bounds) || p.owner == q.owner ||
             !Collider::Overlap(p.kind, p.bounds, q.kind, q.bounds))
             return;
-        Collider* a = p.collider;
-        Collider* b = q.collider;
-        if (b->Slot() < a->Slot())
-            std::swap(a, b);
-        b->laterSideStep = s.step;
-        s.found.push_back({Key(*a, *b), a, b});
+        const Proxy& lo = q.slot < p.slot ? q : p;
+        const Proxy& hi = q.slot < p.slot ? p : q;
+        hi.collider->laterSideStep = s.step;
+        s.found.push_back({Key(lo.slot, hi.slot), lo.collider, hi.collider});
     });
     SortByKey(s.found, s.sorting);
 
