@@ -89,6 +89,19 @@ private:
         return false;
     }
 
+    // Appends what the client sent next; false when it closed or the server stops.
+    bool ReadMore(int client, std::string& data)
+    {
+        char buffer[4096];
+        if (!WaitReadable(client))
+            return false;
+        ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            return false;
+        data.append(buffer, static_cast<std::size_t>(n));
+        return true;
+    }
+
     void Serve()
     {
         while (WaitReadable(listener)) {
@@ -104,26 +117,15 @@ private:
     {
         std::string data;
         std::size_t headEnd;
-        char buffer[4096];
-        while ((headEnd = data.find("\r\n\r\n")) == std::string::npos) {
-            if (!WaitReadable(client))
+        while ((headEnd = data.find("\r\n\r\n")) == std::string::npos)
+            if (!ReadMore(client, data))
                 return;
-            ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
-            if (n <= 0)
-                return;
-            data.append(buffer, static_cast<std::size_t>(n));
-        }
         std::size_t length = 0;
         if (auto at = data.find("Content-Length: "); at != std::string::npos && at < headEnd)
             length = std::stoul(data.substr(at + 16));
-        while (data.size() < headEnd + 4 + length) {
-            if (!WaitReadable(client))
+        while (data.size() < headEnd + 4 + length)
+            if (!ReadMore(client, data))
                 return;
-            ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
-            if (n <= 0)
-                return;
-            data.append(buffer, static_cast<std::size_t>(n));
-        }
         Request request;
         std::size_t space = data.find(' ');
         request.method = data.substr(0, space);
