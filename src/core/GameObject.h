@@ -87,7 +87,8 @@ public:
         for (const auto& c : components) {
             // A final type needs no walk of the class tree (look-ups run per contact in a battle).
             if constexpr (std::is_final_v<T>) {
-                if (typeid(*c) == typeid(T))
+                const Component& component = *c;
+                if (typeid(component) == typeid(T))
                     return static_cast<T*>(c.get());
             } else if (auto* t = dynamic_cast<T*>(c.get())) {
                 return t;
