@@ -8,8 +8,6 @@
 #include "screens/UIGameMenu.h"
 #include "screens/UIManager.h"
 
-#include <cmath>
-
 namespace rd {
 
 float Monster::GameTime() const
@@ -85,35 +83,8 @@ void Monster::ShowHp()
         return;
     shownHp = hp;
     if (Label* label = labelHp.Get()) {
-        HpText(hp, hpText);
+        FormatN0(static_cast<double>(hp), hpText);
         label->SetText(hpText);
-    }
-}
-
-void Monster::HpText(float hp, std::string& out)
-{
-    double whole = std::round(static_cast<double>(hp));
-    // Beyond this (or not finite) the general path decides how the number reads.
-    if (!(std::fabs(whole) < 1e18)) {
-        out = FormatN0(static_cast<double>(hp));
-        return;
-    }
-    auto n = static_cast<long long>(whole);
-    auto magnitude = static_cast<unsigned long long>(n < 0 ? -n : n);
-    char digits[20];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude > 0);
-    const std::string& separator = ThousandsSeparator();
-    out.clear();
-    if (n < 0)
-        out += '-';
-    for (int i = count - 1; i >= 0; --i) {
-        out += digits[i];
-        if (i > 0 && i % 3 == 0)
-            out += separator;
     }
 }
 

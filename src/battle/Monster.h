@@ -53,9 +53,6 @@ public:
     // Rises whenever a monster may have moved, woken, fallen asleep or changed its tag, so that a
     // look-up over the pool stays good while it stands still.
     static std::uint64_t changes() { return changeCount; }
-    // Writes the "N0" text of hit points into out, the same text FormatN0 gives for them, without
-    // going through a locale (labels change on every hit).
-    static void HpText(float hp, std::string& out);
 
 protected:
     void Awake() override;

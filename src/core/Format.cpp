@@ -63,6 +63,32 @@ std::string FormatN0(double value)
     return WithSeparator(fmt::format(GroupingLocale(), "{:.0Lf}", whole));
 }
 
+void FormatN0(double value, std::string& out)
+{
+    double whole = std::round(value);
+    // Beyond this (or not finite) the general path decides how the number reads.
+    if (!(std::fabs(whole) < 1e18)) {
+        out = FormatN0(value);
+        return;
+    }
+    auto n = static_cast<long long>(whole);
+    auto magnitude = static_cast<unsigned long long>(n < 0 ? -n : n);
+    char digits[20];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    out.clear();
+    if (n < 0)
+        out += '-';
+    for (int i = count - 1; i >= 0; --i) {
+        out += digits[i];
+        if (i > 0 && i % 3 == 0)
+            out += separator;
+    }
+}
+
 void SetThousandsSeparator(std::string_view text) { separator = text; }
 
 const std::string& ThousandsSeparator() { return separator; }

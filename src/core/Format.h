@@ -36,6 +36,9 @@ std::string FormatN0(long long value);
 std::string FormatN0(unsigned long long value);
 // "N0" of a fractional number, rounded to the nearest whole number, halves away from zero.
 std::string FormatN0(double value);
+// The same text as FormatN0(value), written into out without a locale or a new buffer, for labels
+// rewritten every frame or hit.
+void FormatN0(double value, std::string& out);
 // "N0" of the other whole number types.
 template <std::integral T>
 std::string FormatN0(T value)

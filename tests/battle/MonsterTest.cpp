@@ -114,21 +114,5 @@ TEST_F(MonsterTest, ReachingWaypointZeroEndsOnlyAReversedWalk)
     EXPECT_TRUE(menu().isEnd);
 }
 
-// The label's quick text must read exactly as the general "N0" does, in every culture.
-TEST(MonsterHpText, ReadsAsTheGeneralN0)
-{
-    const float values[] = {0.0f, -0.0f, -0.4f, 0.5f, -0.5f, 2.5f, 999.0f, 1000.0f, -1234.5f, 99999.6f, 1234567.0f,
-                            3.0e9f, -7.5e17f, 2.0e18f, 3.0e38f, INFINITY, -INFINITY, NAN};
-    std::string text;
-    for (const char* separator : {",", ".", " ", "", "\u202f"}) {
-        SetThousandsSeparator(separator);
-        for (float v : values) {
-            Monster::HpText(v, text);
-            EXPECT_EQ(text, FormatN0(static_cast<double>(v))) << v << " with '" << separator << "'";
-        }
-    }
-    SetThousandsSeparator(",");
-}
-
 } // namespace
 } // namespace rd

@@ -107,5 +107,21 @@ TEST_F(FormatTest, N0FollowsTheSeparator)
     EXPECT_EQ(FormatN0(999), "999");
 }
 
+// The quick writer must read exactly as the general "N0" does, in every culture.
+TEST(FormatN0IntoTest, ReadsAsTheGeneralN0)
+{
+    const float values[] = {0.0f, -0.0f, -0.4f, 0.5f, -0.5f, 2.5f, 999.0f, 1000.0f, -1234.5f, 99999.6f, 1234567.0f,
+                            3.0e9f, -7.5e17f, 2.0e18f, 3.0e38f, INFINITY, -INFINITY, NAN};
+    std::string text;
+    for (const char* separator : {",", ".", " ", "", "\u202f"}) {
+        SetThousandsSeparator(separator);
+        for (float v : values) {
+            FormatN0(static_cast<double>(v), text);
+            EXPECT_EQ(text, FormatN0(static_cast<double>(v))) << v << " with '" << separator << "'";
+        }
+    }
+    SetThousandsSeparator(",");
+}
+
 } // namespace
 } // namespace rd
