@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 namespace rd {
 
@@ -65,7 +66,39 @@ private:
     friend class Physics;
     friend class RoutineScheduler;
 
+    // The calls a component type overrides, so that the engine skips the ones that would do nothing
+    // (a battle has thousands of components and contacts, most of them deaf to most calls).
+    enum Hook : std::uint8_t {
+        kHookStart = 1,
+        kHookUpdate = 2,
+        kHookTriggerEnter = 4,
+        kHookTriggerStay = 8,
+        kHookTriggerExit = 16,
+        kAllHooks = 31,
+    };
+    // A call counts as overridden unless the type provably inherits ours: naming an override that T
+    // declares protected or private fails here, and that counts as overridden too.
+    template <class T>
+    static constexpr std::uint8_t HooksOf()
+    {
+        using Plain = void (Component::*)();
+        using Contact = void (Component::*)(Collider*);
+        std::uint8_t hooks = 0;
+        if (!requires { requires std::is_same_v<decltype(&T::Start), Plain>; })
+            hooks |= kHookStart;
+        if (!requires { requires std::is_same_v<decltype(&T::Update), Plain>; })
+            hooks |= kHookUpdate;
+        if (!requires { requires std::is_same_v<decltype(&T::OnTriggerEnter), Contact>; })
+            hooks |= kHookTriggerEnter;
+        if (!requires { requires std::is_same_v<decltype(&T::OnTriggerStay), Contact>; })
+            hooks |= kHookTriggerStay;
+        if (!requires { requires std::is_same_v<decltype(&T::OnTriggerExit), Contact>; })
+            hooks |= kHookTriggerExit;
+        return hooks;
+    }
+
     GameObject* owner = nullptr;
+    std::uint8_t hooks = kAllHooks;
     bool isEnabled = true;
     bool awoken = false;
     bool started = false;
@@ -74,6 +107,8 @@ private:
     bool destroying = false;
     int routineCount = 0;
     std::size_t registryIndex = SIZE_MAX;
+    // Place in the engine's list of components that start or update.
+    std::size_t updateIndex = SIZE_MAX;
 };
 
 } // namespace rd

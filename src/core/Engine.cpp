@@ -41,6 +41,7 @@ Engine::Engine(Platform& platform) : backend(platform)
     active = std::make_unique<Scene>("");
     allObjects.reserve(1024);
     components.reserve(1024);
+    updaters.reserve(1024);
 }
 
 Engine::~Engine()
@@ -109,15 +110,15 @@ void Engine::Frame()
 void Engine::UpdateComponents()
 {
     // Components added during this pass start next frame.
-    std::size_t count = components.size();
+    std::size_t count = updaters.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components[i];
+        Component* c = updaters[i];
         if (!c || !c->isEnabled || !c->owner->activeInHierarchy())
             continue;
         if (!c->started) {
             c->started = true;
             c->Start();
-            if (!components[i] || !c->isActiveAndEnabled())
+            if (!updaters[i] || !c->isActiveAndEnabled())
                 continue;
         }
         c->Update();
@@ -134,6 +135,10 @@ void Engine::RegisterComponent(Component* component)
 {
     component->registryIndex = components.size();
     components.push_back(component);
+    if (component->hooks & (Component::kHookStart | Component::kHookUpdate)) {
+        component->updateIndex = updaters.size();
+        updaters.push_back(component);
+    }
 }
 
 void Engine::Forget(GameObject* object)
@@ -152,6 +157,9 @@ void Engine::Forget(Component* component)
         registriesDirty = true;
     }
     component->registryIndex = SIZE_MAX;
+    if (component->updateIndex < updaters.size() && updaters[component->updateIndex] == component)
+        updaters[component->updateIndex] = nullptr;
+    component->updateIndex = SIZE_MAX;
 }
 
 void Engine::CompactRegistries()
@@ -161,10 +169,13 @@ void Engine::CompactRegistries()
     registriesDirty = false;
     std::erase(allObjects, nullptr);
     std::erase(components, nullptr);
+    std::erase(updaters, nullptr);
     for (std::size_t i = 0; i < allObjects.size(); ++i)
         allObjects[i]->registryIndex = i;
     for (std::size_t i = 0; i < components.size(); ++i)
         components[i]->registryIndex = i;
+    for (std::size_t i = 0; i < updaters.size(); ++i)
+        updaters[i]->updateIndex = i;
 }
 
 void Engine::DestroyPending()

@@ -92,6 +92,8 @@ private:
     std::unique_ptr<Scene> active;
     std::vector<GameObject*> allObjects;
     std::vector<Component*> components;
+    // The components whose type starts or updates, in the same order: the update pass walks only them.
+    std::vector<Component*> updaters;
     std::vector<Ref<GameObject>> pendingObjects;
     std::vector<Ref<Component>> pendingComponents;
     std::vector<PointerEvent> inputEvents;

@@ -77,6 +77,8 @@ public:
     {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
+        raw->hooks = Component::HooksOf<T>();
+        componentHooks |= raw->hooks;
         Attach(std::move(owned));
         return raw;
     }
@@ -135,6 +137,7 @@ private:
     friend class Engine;
     friend class Scene;
     friend class Object;
+    friend class Physics;
 
     explicit GameObject(std::string name);
     void Attach(std::unique_ptr<Component> component);
@@ -151,6 +154,8 @@ private:
     GameObject* parentObject = nullptr;
     std::vector<std::unique_ptr<GameObject>> childObjects;
     std::vector<std::unique_ptr<Component>> components;
+    // Every hook any of the components ever added has (kept when one goes: it only costs a look).
+    std::uint8_t componentHooks = 0;
 };
 
 template <class T>

@@ -1,3 +1,4 @@
+#include "core/Engine.h"
 #include "core/GameObject.h"
 #include "support/EngineFixture.h"
 #include "support/Recorder.h"
@@ -101,6 +102,35 @@ TEST_F(LifecycleTest, EngineShutdownDestroysEverything)
     log.clear();
     engine.reset();
     EXPECT_THAT(log, ElementsAre("r.OnDisable", "r.OnDestroy", "k.OnDisable", "k.OnDestroy"));
+}
+
+// The engine skips the calls a component type does not override; overrides further down a class
+// tree, whatever their access, are still heard, in registry order with the others.
+class StartsOnly : public Component {
+public:
+    std::vector<std::string>* log = nullptr;
+
+private:
+    void Start() override { log->push_back("starts.Start"); }
+};
+class UpdatesToo : public StartsOnly {
+    void Update() override { GetComponent<StartsOnly>()->log->push_back("updates.Update"); }
+};
+class Silent : public Component {};
+
+TEST_F(LifecycleTest, OverridesAnywhereInTheClassTreeAreHeardAndOthersSkipped)
+{
+    GameObject* o = GameObject::Create("o");
+    o->AddComponent<StartsOnly>()->log = &log;
+    o->AddComponent<Silent>();
+    o->AddComponent<Recorder>(log, "r");
+    o->AddComponent<UpdatesToo>()->log = &log;
+    log.clear();
+    Frames(2);
+    EXPECT_THAT(log, ElementsAre("starts.Start", "r.Start", "r.Update", "starts.Start", "updates.Update", "r.Update",
+                                 "updates.Update"));
+    // A component without calls of its own is still found.
+    EXPECT_NE(Engine::FindObjectOfType<Silent>(), nullptr);
 }
 
 } // namespace
