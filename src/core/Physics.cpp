@@ -104,6 +104,13 @@ Physics::State& Physics::S()
 void Physics::Deliver(State& s, Callback event, Collider& self, Collider& other)
 {
     GameObject* object = self.gameObject();
+    // Most contacts are between objects deaf to the call (a crowd standing in an area that only
+    // counts who walks in).
+    const std::uint8_t hook = event == Callback::Enter  ? Component::kHookTriggerEnter
+                              : event == Callback::Stay ? Component::kHookTriggerStay
+                                                        : Component::kHookTriggerExit;
+    if (!(object->componentHooks & hook))
+        return;
     Ref<Collider> selfRef(&self), otherRef(&other);
     std::uint32_t departures = s.departures;
     const auto& components = object->GetComponents();
@@ -115,6 +122,8 @@ void Physics::Deliver(State& s, Callback event, Collider& self, Collider& other)
         if (!object->activeInHierarchy())
             break;
         Component* c = components[i].get();
+        if (!(c->hooks & hook))
+            continue;
         switch (event) {
         case Callback::Enter: c->OnTriggerEnter(&other); break;
         case Callback::Stay: c->OnTriggerStay(&other); break;
@@ -171,18 +180,31 @@ void Physics::EndContactsOf(std::vector<Contact>& list, const Collider& leaving,
             EndContact(list, i);
     };
     // The list is sorted by key and a has the lower slot, so the collider's contacts as a are one run
-    // of keys, and its contacts as b all come before that run: only those need a walk.
+    // of keys, and its contacts as b lie between the keys the step noted: only those need a walk.
+    auto at = [&list](std::uint64_t key) {
+        auto it = std::lower_bound(list.begin(), list.end(), key,
+                                   [](const Contact& c, std::uint64_t k) { return c.key < k; });
+        return static_cast<std::size_t>(it - list.begin());
+    };
     std::uint64_t slot = leaving.Slot();
-    auto run = std::lower_bound(list.begin(), list.end(), slot << 32,
-                                [](const Contact& c, std::uint64_t key) { return c.key < key; });
-    auto runStart = static_cast<std::size_t>(run - list.begin());
     if (leaving.laterSideStep == s.step)
-        for (std::size_t i = 0; i < runStart && i < list.size(); ++i)
+        for (std::size_t i = at(leaving.laterSideFirst); i < list.size() && list[i].key <= leaving.laterSideLast; ++i)
             if (!list[i].dead && list[i].b == &leaving)
                 end(i);
-    for (std::size_t i = runStart; i < list.size() && (list[i].key >> 32) == slot; ++i)
+    for (std::size_t i = at(slot << 32); i < list.size() && (list[i].key >> 32) == slot; ++i)
         if (!list[i].dead && list[i].a == &leaving)
             end(i);
+}
+
+void Physics::NoteLaterSide(Collider& later, std::uint64_t key, std::uint64_t step)
+{
+    if (later.laterSideStep != step) {
+        later.laterSideStep = step;
+        later.laterSideFirst = later.laterSideLast = key;
+        return;
+    }
+    later.laterSideFirst = std::min(later.laterSideFirst, key);
+    later.laterSideLast = std::max(later.laterSideLast, key);
 }
 
 void Physics::DropDead()
@@ -280,15 +302,16 @@ void Physics::Step()
             return;
         const Proxy& lo = q.slot < p.slot ? q : p;
         const Proxy& hi = q.slot < p.slot ? p : q;
-        hi.collider->laterSideStep = s.step;
-        s.found.push_back({Key(lo.slot, hi.slot), lo.collider, hi.collider});
+        std::uint64_t key = Key(lo.slot, hi.slot);
+        NoteLaterSide(*hi.collider, key, s.step);
+        s.found.push_back({key, lo.collider, hi.collider});
     });
     SortByKey(s.found, s.sorting);
 
     // Walk the old and the new set together: only old = exit, both = stay, only new = enter.
     s.ended.clear();
     auto endLater = [&s](const Contact& c) {
-        c.b->laterSideStep = s.step;
+        NoteLaterSide(*c.b, c.key, s.step);
         s.ended.push_back(c);
     };
     std::size_t i = 0, j = 0;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -53,6 +54,8 @@ private:
     static void TouchContact(State& s, std::size_t index);
     static void EndContactsOf(std::vector<Contact>& list, const Collider& leaving, bool notify);
     static void DropDead();
+    // Notes that the step lists the collider as the later side of the contact with the key.
+    static void NoteLaterSide(Collider& later, std::uint64_t key, std::uint64_t step);
 };
 
 } // namespace rd

@@ -201,6 +201,25 @@ TEST_F(PhysicsTest, SwitchingOneSideOffEndsTheContactAtOnce)
     }
 }
 
+// The collider made last is the later side of all its contacts, whose keys lie among others'.
+TEST_F(PhysicsTest, ALaterSideLeavingEndsEachOfItsContactsAndNoOther)
+{
+    GameObject* wide = Make("W", {3, 0, 0}, true);
+    wide->GetComponent<BoxCollider>()->size = {8, 1, 1};
+    GameObject* a = Make("A", {0, 0, 0}, false);
+    GameObject* b = Make("B", {3, 0, 0}, false);
+    GameObject* c = Make("C", {6, 0, 0}, false);
+    GameObject* late = Make("L", {3, 0, 0}, true);
+    late->GetComponent<BoxCollider>()->size = {7, 1, 1};
+    Frames(1);
+    ColliderOf(late)->SetEnabled(false);
+    Frames(1);
+    EXPECT_THAT(Log(late), ElementsAre("1 Enter W", "1 Enter A", "1 Enter B", "1 Enter C", "1 Exit W", "1 Exit A",
+                                       "1 Exit B", "1 Exit C"));
+    for (GameObject* o : {a, b, c})
+        EXPECT_THAT(Log(o), ElementsAre("1 Enter W", "1 Enter L", "1 Exit L", "2 Stay W")) << o->name;
+}
+
 TEST_F(PhysicsTest, InactiveOrDisabledCollidersTakeNoPartUntilSwitchedOn)
 {
     struct Case {
