@@ -26,7 +26,8 @@ using Clock = std::chrono::steady_clock;
 // A frame of a full board of top-level units (every class at upgrade 10, game speed 3) against
 // every monster of the stage at once, spread along the path. Between frames the field is tended
 // untimed, so each frame meets the same crowd. Each frame is followed by a frame of the plain loop
-// with as many monsters and units, timed apart: the ratio is how far the engine is from the bound.
+// with as many monsters and units and the skill areas the field has, timed apart: the ratio is how
+// far the engine is from the bound.
 void BM_BattleFrame(benchmark::State& state)
 {
     BattleField field(static_cast<int>(state.range(0)), 10, 3);
@@ -41,14 +42,20 @@ void BM_BattleFrame(benchmark::State& state)
         }
         quiet = bench::StopCountingAllocations() == 0 ? quiet + 1 : 0;
     }
-    BattleLoop loop(field.LiveMonsters(), 25);
+    BattleLoop loop(field.LiveMonsters(), 25, field.WalkSpeed());
+    std::vector<BattleLoop::Area> areas;
     const float dt = 1.0f / 60.0f;
     for (int i = 0; i < 600; ++i)
         loop.Frame(dt, 3);
+    long long areaCount = 0;
 
     long long frames = 0, allocations = 0;
     double seconds = 0, loopSeconds = 0;
     for (auto _ : state) {
+        // The loop meets the areas the field has now.
+        field.Areas(areas);
+        loop.SetAreas(areas);
+        areaCount += static_cast<long long>(areas.size());
         auto start = Clock::now();
         bench::StartCountingAllocations();
         field.Frame();
@@ -69,6 +76,7 @@ void BM_BattleFrame(benchmark::State& state)
     state.counters["live_objects"] = live;
     state.counters["ns_per_object"] = frames ? seconds * 1e9 / static_cast<double>(frames) / live : 0;
     state.counters["allocs_per_frame"] = perFrame;
+    state.counters["areas"] = frames ? static_cast<double>(areaCount) / static_cast<double>(frames) : 0;
     state.counters["loop_us"] = frames ? loopSeconds * 1e6 / static_cast<double>(frames) : 0;
     state.counters["frame_over_loop"] = loopSeconds > 0 ? seconds / loopSeconds : 0;
     // Reported beside the timings rather than instead of them.

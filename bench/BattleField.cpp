@@ -2,6 +2,8 @@
 
 #include "battle/Monster.h"
 #include "battle/MonsterManager.h"
+#include "battle/Splash.h"
+#include "battle/Summons.h"
 #include "board/GameInfo.h"
 #include "content/GameContent.h"
 #include "content/Managers.h"
@@ -13,6 +15,7 @@
 #include "core/Resources.h"
 #include "core/SceneManager.h"
 #include "core/SettingsStore.h"
+#include "core/SphereCollider.h"
 #include "core/Time.h"
 #include "data/PlayerData.h"
 #include "screens/UIGameMenu.h"
@@ -197,6 +200,30 @@ int BattleField::LiveMonsters() const
             if (entry && entry->activeInHierarchy())
                 ++live;
     return live;
+}
+
+void BattleField::Areas(std::vector<BattleLoop::Area>& out) const
+{
+    out.clear();
+    for (const GameObject* o : engine.objects()) {
+        if (!o || !o->activeInHierarchy())
+            continue;
+        bool splash = o->GetComponent<Splash>() != nullptr;
+        bool summons = o->GetComponent<Summons>() != nullptr;
+        const auto* area = o->GetComponent<SphereCollider>();
+        if ((splash || summons) && area && area->enabled()) {
+            Bounds b = area->bounds();
+            out.push_back({b.center.x, b.center.z, b.extents.x, summons});
+        }
+    }
+}
+
+float BattleField::WalkSpeed() const
+{
+    for (const auto& entry : stages().monsters)
+        if (const GameObject* o = entry.Get())
+            return o->GetComponent<Monster>()->moveSpeed;
+    return 0;
 }
 
 } // namespace rd

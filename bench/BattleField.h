@@ -1,8 +1,10 @@
 #pragma once
+#include "BattleLoop.h"
 #include "core/Engine.h"
 #include "platform/headless/HeadlessPlatform.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace rd {
 
@@ -35,6 +37,10 @@ public:
     int LiveObjects() const;
     // Monsters and bosses on the field now, dying ones included.
     int LiveMonsters() const;
+    // The skill areas on the field now (splash and summons), as the plain loop sees them.
+    void Areas(std::vector<BattleLoop::Area>& out) const;
+    // How fast the stage's monsters walk, world units per game second.
+    float WalkSpeed() const;
     // Game seconds the frames so far have simulated.
     double gameSeconds() const { return simulated; }
     // Frames run so far.

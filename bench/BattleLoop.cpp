@@ -12,15 +12,15 @@ constexpr std::array<float, 4> kPathX{-3.66f, -3.66f, 3.14f, 3.14f};
 constexpr std::array<float, 4> kPathZ{3.4f, -3.4f, -3.4f, 3.4f};
 constexpr float kGridMin = -5, kCell = 1;
 constexpr int kSide = 10;
-constexpr float kWalkSpeed = 1.15f;
-constexpr float kTouch = 0.32f + 0.15f;
+constexpr float kMonsterRadius = 0.32f;
+constexpr float kTouch = kMonsterRadius + 0.15f;
 constexpr float kMonsterHp = 1e30f;
 constexpr int kShotsPerUnit = 6;
 
 int CellOf(float v) { return std::clamp(static_cast<int>(std::floor((v - kGridMin) / kCell)), 0, kSide - 1); }
 } // namespace
 
-BattleLoop::BattleLoop(int monsters, int units)
+BattleLoop::BattleLoop(int monsters, int units, float walkSpeed) : walk(walkSpeed)
 {
     for (int k = 0; k < monsters; ++k) {
         // Evenly along the four legs.
@@ -53,10 +53,24 @@ float BattleLoop::Jitter()
 
 void BattleLoop::Frame(float dt, float gameTime)
 {
-    Walk(dt * gameTime * kWalkSpeed);
+    Walk(dt * gameTime * walk);
     Aim(dt, gameTime);
     Fly();
+    Bucket();
     Overlap();
+    OverlapAreas();
+}
+
+void BattleLoop::SetAreas(const std::vector<Area>& now)
+{
+    bool same = now.size() == areas.size() &&
+                std::equal(now.begin(), now.end(), areas.begin(), [](const Area& a, const Area& b) {
+                    return a.x == b.x && a.z == b.z && a.radius == b.radius && a.everyFrame == b.everyFrame;
+                });
+    if (same)
+        return;
+    areas = now;
+    areaHurt.assign(areas.size() * monsterX.size(), 0);
 }
 
 void BattleLoop::Walk(float step)
@@ -115,9 +129,9 @@ void BattleLoop::Fly()
     }
 }
 
-void BattleLoop::Overlap()
+void BattleLoop::Bucket()
 {
-    // Bucket the monsters by cell (a counting sort), then look around each projectile.
+    // The monsters by cell, a counting sort.
     std::fill(cellStart.begin(), cellStart.end(), 0);
     for (std::size_t k = 0; k < monsterX.size(); ++k)
         ++cellStart[static_cast<std::size_t>(CellOf(monsterX[k]) * kSide + CellOf(monsterZ[k]) + 1)];
@@ -130,7 +144,10 @@ void BattleLoop::Overlap()
     for (std::size_t c = cellStart.size() - 1; c > 0; --c)
         cellStart[c] = cellStart[c - 1];
     cellStart[0] = 0;
+}
 
+void BattleLoop::Overlap()
+{
     for (std::size_t s = 0; s < shotX.size(); ++s) {
         if (shotTarget[s] < 0)
             continue;
@@ -153,6 +170,31 @@ void BattleLoop::Overlap()
         if (hit) {
             shotTarget[s] = -1;
             ++hitCount;
+        }
+    }
+}
+
+void BattleLoop::OverlapAreas()
+{
+    for (std::size_t a = 0; a < areas.size(); ++a) {
+        const Area& area = areas[a];
+        float reach = area.radius + kMonsterRadius;
+        std::uint8_t* hurt = areaHurt.data() + a * monsterX.size();
+        for (int x = CellOf(area.x - reach); x <= CellOf(area.x + reach); ++x) {
+            for (int z = CellOf(area.z - reach); z <= CellOf(area.z + reach); ++z) {
+                auto c = static_cast<std::size_t>(x * kSide + z);
+                for (std::int32_t i = cellStart[c]; i < cellStart[c + 1]; ++i) {
+                    auto k = static_cast<std::size_t>(bucketed[static_cast<std::size_t>(i)]);
+                    float dx = monsterX[k] - area.x, dz = monsterZ[k] - area.z;
+                    if (dx * dx + dz * dz > reach * reach)
+                        continue;
+                    ++overlapCount;
+                    if (area.everyFrame || !hurt[k]) {
+                        hurt[k] = 1;
+                        monsterHp[k] -= 1;
+                    }
+                }
+            }
         }
     }
 }
