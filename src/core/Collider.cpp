@@ -46,22 +46,6 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
     return true;
 }
 
-bool Collider::Overlap(Kind kindA, const Bounds& a, Kind kindB, const Bounds& b)
-{
-    if (kindA == Kind::Box && kindB == Kind::Box)
-        return a.Intersects(b);
-    if (kindA == Kind::Sphere && kindB == Kind::Sphere) {
-        float r = a.extents.x + b.extents.x;
-        return (a.center - b.center).SqrMagnitude() <= r * r;
-    }
-    const Bounds& box = kindA == Kind::Box ? a : b;
-    const Bounds& sphere = kindA == Kind::Box ? b : a;
-    Vector3 lo = box.min(), hi = box.max(), c = sphere.center;
-    Vector3 nearest{std::clamp(c.x, lo.x, hi.x), std::clamp(c.y, lo.y, hi.y), std::clamp(c.z, lo.z, hi.z)};
-    float r = sphere.extents.x;
-    return (nearest - c).SqrMagnitude() <= r * r;
-}
-
 bool Collider::RayDistance(Kind kind, const Bounds& shape, Vector3 origin, Vector3 dir, float maxDistance,
                            float& distance)
 {

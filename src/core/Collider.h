@@ -2,6 +2,7 @@
 #include "core/Bounds.h"
 #include "core/Component.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -43,7 +44,22 @@ private:
     friend class Physics;
 
     // Shape tests on world shapes: a sphere is given by its bounds (center, radius in extents.x).
-    static bool Overlap(Kind kindA, const Bounds& a, Kind kindB, const Bounds& b);
+    // Inline, since the physics step runs it for every pair of boxes that meet.
+    static bool Overlap(Kind kindA, const Bounds& a, Kind kindB, const Bounds& b)
+    {
+        if (kindA == Kind::Box && kindB == Kind::Box)
+            return a.Intersects(b);
+        if (kindA == Kind::Sphere && kindB == Kind::Sphere) {
+            float r = a.extents.x + b.extents.x;
+            return (a.center - b.center).SqrMagnitude() <= r * r;
+        }
+        const Bounds& box = kindA == Kind::Box ? a : b;
+        const Bounds& sphere = kindA == Kind::Box ? b : a;
+        Vector3 lo = box.min(), hi = box.max(), c = sphere.center;
+        Vector3 nearest{std::clamp(c.x, lo.x, hi.x), std::clamp(c.y, lo.y, hi.y), std::clamp(c.z, lo.z, hi.z)};
+        float r = sphere.extents.x;
+        return (nearest - c).SqrMagnitude() <= r * r;
+    }
     // Distance along a unit direction to the shape within maxDistance, or false.
     static bool RayDistance(Kind kind, const Bounds& shape, Vector3 origin, Vector3 unitDirection, float maxDistance,
                             float& distance);

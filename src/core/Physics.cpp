@@ -25,6 +25,8 @@ struct Proxy {
     Collider* collider;
     GameObject* owner;
     Bounds bounds;
+    // The box's corners, worked out once rather than for each pair.
+    Vector3 lo, hi;
     Collider::Kind kind;
     // The collider's slot, kept here so that a pair is ordered without visiting both colliders.
     std::uint32_t slot;
@@ -101,14 +103,22 @@ Physics::State& Physics::S()
     return state;
 }
 
+std::uint8_t Physics::HookFor(Callback callback)
+{
+    switch (callback) {
+    case Callback::Enter: return Component::kHookTriggerEnter;
+    case Callback::Stay: return Component::kHookTriggerStay;
+    case Callback::Exit: break;
+    }
+    return Component::kHookTriggerExit;
+}
+
 void Physics::Deliver(State& s, Callback event, Collider& self, Collider& other)
 {
     GameObject* object = self.gameObject();
     // Most contacts are between objects deaf to the call (a crowd standing in an area that only
     // counts who walks in).
-    const std::uint8_t hook = event == Callback::Enter  ? Component::kHookTriggerEnter
-                              : event == Callback::Stay ? Component::kHookTriggerStay
-                                                        : Component::kHookTriggerExit;
+    const std::uint8_t hook = HookFor(event);
     if (!(object->componentHooks & hook))
         return;
     Ref<Collider> selfRef(&self), otherRef(&other);
@@ -157,17 +167,25 @@ void Physics::EndContact(std::vector<Contact>& list, std::size_t index)
 // in the step may have switched one off.
 void Physics::TouchContact(State& s, std::size_t index)
 {
-    for (bool sideA : {true, false}) {
-        Contact& c = s.contacts[index];
-        Collider* self = sideA ? c.a : c.b;
-        Collider* other = sideA ? c.b : c.a;
-        if (c.dead || !self->Participates() || !other->Participates())
-            continue;
-        bool& in = sideA ? c.aIn : c.bIn;
+    auto participating = [](const Contact& c) { return !c.dead && c.a->Participates() && c.b->Participates(); };
+    // Whether the side's object has a component for the call; only then can anything change.
+    auto touch = [&s](Collider& self, Collider& other, bool& in) {
         Callback event = in ? Callback::Stay : Callback::Enter;
         in = true;
-        Deliver(s, event, *self, *other);
-    }
+        if (!(self.gameObject()->componentHooks & HookFor(event)))
+            return false;
+        Deliver(s, event, self, other);
+        return true;
+    };
+    Contact& c = s.contacts[index];
+    if (!participating(c))
+        return;
+    bool heard = touch(*c.a, *c.b, c.aIn);
+    // The list is only marked while callbacks run, never reshaped, so the entry is still this one.
+    Contact& now = s.contacts[index];
+    if (heard && !participating(now))
+        return;
+    touch(*now.b, *now.a, now.bIn);
 }
 
 void Physics::EndContactsOf(std::vector<Contact>& list, const Collider& leaving, bool notify)
@@ -287,7 +305,7 @@ void Physics::Step()
         Vector3 lo = b.min(), hi = b.max();
         // A collider thrown to a non-finite place takes no part rather than poisoning the grid.
         if (s.grid.Insert(static_cast<std::uint32_t>(s.proxies.size()), lo.x, lo.z, hi.x, hi.z, !c->isTrigger))
-            s.proxies.push_back({c, c->gameObject(), b, c->kind(), c->Slot()});
+            s.proxies.push_back({c, c->gameObject(), b, lo, hi, c->kind(), c->Slot()});
     }
 
     s.found.clear();
@@ -297,8 +315,9 @@ void Physics::Step()
         // Two plain solids never report (the grid leaves their pairs out); colliders of one object do
         // not touch each other. Most pairs of a cell are apart, so the inline box test comes before
         // the shape test.
-        if (!p.bounds.Intersects(q.bounds) || p.owner == q.owner ||
-            !Collider::Overlap(p.kind, p.bounds, q.kind, q.bounds))
+        bool boxesMeet = p.lo.x <= q.hi.x && q.lo.x <= p.hi.x && p.lo.y <= q.hi.y && q.lo.y <= p.hi.y &&
+                         p.lo.z <= q.hi.z && q.lo.z <= p.hi.z;
+        if (!boxesMeet || p.owner == q.owner || !Collider::Overlap(p.kind, p.bounds, q.kind, q.bounds))
             return;
         const Proxy& lo = q.slot < p.slot ? q : p;
         const Proxy& hi = q.slot < p.slot ? p : q;

@@ -50,6 +50,8 @@ private:
     // Ends the collider's contacts now; with notify, each side still active hears OnTriggerExit.
     static void EndContacts(Collider& collider, bool notify = true);
     static void Deliver(State& s, Callback callback, Collider& self, Collider& other);
+    // The component hook that hears the callback.
+    static std::uint8_t HookFor(Callback callback);
     static void EndContact(std::vector<Contact>& list, std::size_t index);
     static void TouchContact(State& s, std::size_t index);
     static void EndContactsOf(std::vector<Contact>& list, const Collider& leaving, bool notify);
