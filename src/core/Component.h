@@ -76,6 +76,13 @@ private:
         kHookTriggerExit = 16,
         kAllHooks = 31,
     };
+    // One address per type.
+    template <class T>
+    static const void* TypeKey()
+    {
+        static constexpr char key = 0;
+        return &key;
+    }
     // A call counts as overridden unless the type provably inherits ours: naming an override that T
     // declares protected or private fails here, and that counts as overridden too.
     template <class T>
@@ -98,6 +105,9 @@ private:
     }
 
     GameObject* owner = nullptr;
+    // Stands for the component's own type (see TypeKey), so that a look-up of a final type compares
+    // one address instead of type names.
+    const void* exactType = nullptr;
     std::uint8_t hooks = kAllHooks;
     bool isEnabled = true;
     bool awoken = false;

@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <typeinfo>
 #include <vector>
 
 namespace rd {
@@ -77,6 +76,7 @@ public:
     {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
+        raw->exactType = Component::TypeKey<T>();
         raw->hooks = Component::HooksOf<T>();
         componentHooks |= raw->hooks;
         Attach(std::move(owned));
@@ -89,8 +89,7 @@ public:
         for (const auto& c : components) {
             // A final type needs no walk of the class tree (look-ups run per contact in a battle).
             if constexpr (std::is_final_v<T>) {
-                const Component& component = *c;
-                if (typeid(component) == typeid(T))
+                if (c->exactType == Component::TypeKey<T>())
                     return static_cast<T*>(c.get());
             } else if (auto* t = dynamic_cast<T*>(c.get())) {
                 return t;
