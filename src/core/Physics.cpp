@@ -146,7 +146,14 @@ void Physics::Deliver(State& s, Callback event, Collider& self, Collider& other)
 void Physics::EndContact(std::vector<Contact>& list, std::size_t index)
 {
     State& s = S();
-    Ref<Collider> aRef(list[index].a), bRef(list[index].b);
+    Contact& ending = list[index];
+    // An area switched off ends hundreds of contacts at once; mostly nobody listens for the exit.
+    if (!((ending.a->gameObject()->componentHooks | ending.b->gameObject()->componentHooks) &
+          Component::kHookTriggerExit)) {
+        ending.aIn = ending.bIn = false;
+        return;
+    }
+    Ref<Collider> aRef(ending.a), bRef(ending.b);
     std::uint32_t departures = s.departures;
     for (bool sideA : {true, false}) {
         Contact& c = list[index];
