@@ -144,6 +144,8 @@ private:
     void MarkDestroying();
     void RemoveChild(GameObject* child);
     Vector3 InverseTransformPoint(Vector3 world) const;
+    // TransformPoint with every level's full rotation, for what its short cut does not cover.
+    Vector3 TransformPointByLevel(Vector3 local) const;
 
     bool active = true;
     bool activeHierarchy = false;
