@@ -67,11 +67,9 @@ private:
     Kind shapeKind;
     // Index in the physics registry, SIZE_MAX while not registered.
     std::size_t physicsIndex = SIZE_MAX;
-    // The last physics step that listed it as the later side of a contact, and the least and the
-    // greatest key of those contacts, so that ending them looks only between the two.
-    std::uint64_t laterSideStep = 0;
-    std::uint64_t laterSideFirst = 0;
-    std::uint64_t laterSideLast = 0;
+    // The last physics step that made it a proxy, and its proxy there.
+    std::uint64_t proxyStep = 0;
+    std::uint32_t proxyIndex = 0;
 };
 
 } // namespace rd

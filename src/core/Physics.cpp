@@ -70,9 +70,12 @@ struct Physics::Contact {
     std::uint64_t key;
     Collider* a;
     Collider* b;
+    // The b side's proxy in the step that found the pair.
+    std::uint32_t laterProxy = 0;
     // Whether the side heard Enter and no Exit since, so that every Enter gets its Exit.
     bool aIn = false, bIn = false;
-    // Ended while callbacks were running; dropped once they are done.
+    // Ended since the step found it; the next step leaves it out. Entries are only ever marked
+    // between steps, so that positions in the list hold.
     bool dead = false;
 };
 
@@ -87,11 +90,14 @@ struct Physics::State {
     std::vector<Contact> ended;
     // Room for sorting the found pairs in.
     std::vector<Contact> sorting;
-    // Counts steps, so that a collider can tell whether the last one listed it as a contact's b side.
+    // Counts steps; a collider notes the step that made it a proxy.
     std::uint64_t step = 0;
-    // Above zero while callbacks run; the contact vectors are then only marked, never reshaped.
-    int busy = 0;
-    bool anyDead = false;
+    // The contacts of each proxy as the b side, by position in the contact set, for the step
+    // indexedStep: laterIndex[laterStarts[p] .. laterStarts[p + 1]) for proxy p.
+    std::uint64_t indexedStep = 0;
+    std::vector<std::uint32_t> laterStarts;
+    std::vector<std::uint32_t> laterCursor;
+    std::vector<std::uint32_t> laterIndex;
     // Counts colliders leaving the registry, so callers of callbacks re-check their pointers only
     // when one has left meanwhile.
     std::uint32_t departures = 0;
@@ -195,51 +201,54 @@ void Physics::TouchContact(State& s, std::size_t index)
     touch(*now.b, *now.a, now.bIn);
 }
 
-void Physics::EndContactsOf(std::vector<Contact>& list, const Collider& leaving, bool notify)
+void Physics::IndexLaterSides(State& s)
+{
+    s.indexedStep = s.step;
+    s.laterStarts.assign(s.proxies.size() + 1, 0);
+    for (const Contact& c : s.contacts)
+        ++s.laterStarts[c.laterProxy + 1];
+    for (std::size_t p = 1; p < s.laterStarts.size(); ++p)
+        s.laterStarts[p] += s.laterStarts[p - 1];
+    s.laterCursor.assign(s.laterStarts.begin(), s.laterStarts.end() - 1);
+    s.laterIndex.resize(s.contacts.size());
+    for (std::size_t k = 0; k < s.contacts.size(); ++k)
+        s.laterIndex[s.laterCursor[s.contacts[k].laterProxy]++] = static_cast<std::uint32_t>(k);
+}
+
+void Physics::EndContacts(Collider& collider, bool notify)
 {
     State& s = S();
-    auto end = [&](std::size_t i) {
+    auto end = [notify](std::vector<Contact>& list, std::size_t i) {
+        if (list[i].dead)
+            return;
         list[i].dead = true;
-        s.anyDead = true;
         if (notify)
             EndContact(list, i);
     };
-    // The list is sorted by key and a has the lower slot, so the collider's contacts as a are one run
-    // of keys, and its contacts as b lie between the keys the step noted: only those need a walk.
-    auto at = [&list](std::uint64_t key) {
-        auto it = std::lower_bound(list.begin(), list.end(), key,
-                                   [](const Contact& c, std::uint64_t k) { return c.key < k; });
-        return static_cast<std::size_t>(it - list.begin());
-    };
-    std::uint64_t slot = leaving.Slot();
-    if (leaving.laterSideStep == s.step)
-        for (std::size_t i = at(leaving.laterSideFirst); i < list.size() && list[i].key <= leaving.laterSideLast; ++i)
-            if (!list[i].dead && list[i].b == &leaving)
-                end(i);
-    for (std::size_t i = at(slot << 32); i < list.size() && (list[i].key >> 32) == slot; ++i)
-        if (!list[i].dead && list[i].a == &leaving)
-            end(i);
-}
-
-void Physics::NoteLaterSide(Collider& later, std::uint64_t key, std::uint64_t step)
-{
-    if (later.laterSideStep != step) {
-        later.laterSideStep = step;
-        later.laterSideFirst = later.laterSideLast = key;
-        return;
+    // The set is sorted by key and a has the lower slot, so the collider's contacts as a are one run
+    // of keys; as b, the step indexed them by proxy.
+    std::vector<Contact>& set = s.contacts;
+    std::uint64_t slot = collider.Slot();
+    auto run = std::lower_bound(set.begin(), set.end(), slot << 32,
+                                [](const Contact& c, std::uint64_t key) { return c.key < key; });
+    for (auto i = static_cast<std::size_t>(run - set.begin()); i < set.size() && (set[i].key >> 32) == slot; ++i)
+        if (set[i].a == &collider)
+            end(set, i);
+    if (collider.proxyStep == s.indexedStep && collider.proxyIndex + 1u < s.laterStarts.size()) {
+        for (std::uint32_t k = s.laterStarts[collider.proxyIndex]; k < s.laterStarts[collider.proxyIndex + 1]; ++k)
+            if (set[s.laterIndex[k]].b == &collider)
+                end(set, s.laterIndex[k]);
+    } else if (collider.proxyStep > s.indexedStep) {
+        // Made a proxy by a step still building its proxies (a bounds() with side effects): the
+        // index is older than that, so look at every contact.
+        for (std::size_t i = 0; i < set.size(); ++i)
+            if (set[i].b == &collider)
+                end(set, i);
     }
-    later.laterSideFirst = std::min(later.laterSideFirst, key);
-    later.laterSideLast = std::max(later.laterSideLast, key);
-}
-
-void Physics::DropDead()
-{
-    State& s = S();
-    if (s.busy > 0 || !s.anyDead)
-        return;
-    s.anyDead = false;
-    std::erase_if(s.contacts, [](const Contact& c) { return c.dead; });
-    s.ended.clear();
+    // Also the exits this step has yet to deliver: few, so a plain walk.
+    for (std::size_t i = 0; i < s.ended.size(); ++i)
+        if (s.ended[i].a == &collider || s.ended[i].b == &collider)
+            end(s.ended, i);
 }
 
 void Physics::Reset()
@@ -254,8 +263,9 @@ void Physics::Reset()
     s.contacts.clear();
     s.found.clear();
     s.ended.clear();
-    s.busy = 0;
-    s.anyDead = false;
+    // Steps keep counting, so that no collider's note of an earlier step matches a later index.
+    s.indexedStep = 0;
+    s.laterStarts.clear();
 }
 
 void Physics::SetCellSize(float size) { S().grid.SetCellSize(size); }
@@ -285,17 +295,6 @@ void Physics::Unregister(Collider& collider, bool notify)
     EndContacts(collider, notify);
 }
 
-void Physics::EndContacts(Collider& collider, bool notify)
-{
-    State& s = S();
-    // Also the exits this step has yet to deliver.
-    ++s.busy;
-    EndContactsOf(s.contacts, collider, notify);
-    EndContactsOf(s.ended, collider, notify);
-    --s.busy;
-    DropDead();
-}
-
 void Physics::Step()
 {
     State& s = S();
@@ -311,8 +310,11 @@ void Physics::Step()
         Bounds b = c->bounds();
         Vector3 lo = b.min(), hi = b.max();
         // A collider thrown to a non-finite place takes no part rather than poisoning the grid.
-        if (s.grid.Insert(static_cast<std::uint32_t>(s.proxies.size()), lo.x, lo.z, hi.x, hi.z, !c->isTrigger))
-            s.proxies.push_back({c, c->gameObject(), b, lo, hi, c->kind(), c->Slot()});
+        if (!s.grid.Insert(static_cast<std::uint32_t>(s.proxies.size()), lo.x, lo.z, hi.x, hi.z, !c->isTrigger))
+            continue;
+        c->proxyStep = s.step;
+        c->proxyIndex = static_cast<std::uint32_t>(s.proxies.size());
+        s.proxies.push_back({c, c->gameObject(), b, lo, hi, c->kind(), c->Slot()});
     }
 
     s.found.clear();
@@ -326,25 +328,20 @@ void Physics::Step()
                          p.lo.z <= q.hi.z && q.lo.z <= p.hi.z;
         if (!boxesMeet || p.owner == q.owner || !Collider::Overlap(p.kind, p.bounds, q.kind, q.bounds))
             return;
-        const Proxy& lo = q.slot < p.slot ? q : p;
-        const Proxy& hi = q.slot < p.slot ? p : q;
-        std::uint64_t key = Key(lo.slot, hi.slot);
-        NoteLaterSide(*hi.collider, key, s.step);
-        s.found.push_back({key, lo.collider, hi.collider});
+        bool flip = q.slot < p.slot;
+        const Proxy& lo = flip ? q : p;
+        const Proxy& hi = flip ? p : q;
+        s.found.push_back({Key(lo.slot, hi.slot), lo.collider, hi.collider, flip ? i : j});
     });
     SortByKey(s.found, s.sorting);
 
     // Walk the old and the new set together: only old = exit, both = stay, only new = enter.
     s.ended.clear();
-    auto endLater = [&s](const Contact& c) {
-        NoteLaterSide(*c.b, c.key, s.step);
-        s.ended.push_back(c);
-    };
     std::size_t i = 0, j = 0;
     while (i < s.contacts.size() || j < s.found.size()) {
         if (j == s.found.size() || (i < s.contacts.size() && s.contacts[i].key < s.found[j].key)) {
             if (!s.contacts[i].dead)
-                endLater(s.contacts[i]);
+                s.ended.push_back(s.contacts[i]);
             ++i;
         } else if (i == s.contacts.size() || s.found[j].key < s.contacts[i].key) {
             ++j;
@@ -355,25 +352,23 @@ void Physics::Step()
                 now.aIn = old.aIn;
                 now.bIn = old.bIn;
             } else if (!old.dead) {
-                endLater(old);
+                s.ended.push_back(old);
             }
             ++i;
             ++j;
         }
     }
     std::swap(s.contacts, s.found);
+    IndexLaterSides(s);
 
     // Everything is known before the first callback runs, so callbacks may switch objects off,
     // destroy them or add colliders without disturbing this step.
-    ++s.busy;
     for (std::size_t k = 0; k < s.ended.size(); ++k)
         if (!s.ended[k].dead)
             EndContact(s.ended, k);
     for (std::size_t k = 0; k < s.contacts.size(); ++k)
         TouchContact(s, k);
-    --s.busy;
     s.ended.clear();
-    DropDead();
 }
 
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, std::string_view layerName)

@@ -54,10 +54,8 @@ private:
     static std::uint8_t HookFor(Callback callback);
     static void EndContact(std::vector<Contact>& list, std::size_t index);
     static void TouchContact(State& s, std::size_t index);
-    static void EndContactsOf(std::vector<Contact>& list, const Collider& leaving, bool notify);
-    static void DropDead();
-    // Notes that the step lists the collider as the later side of the contact with the key.
-    static void NoteLaterSide(Collider& later, std::uint64_t key, std::uint64_t step);
+    // Lists each proxy's contacts as the b side, so that a collider leaving finds them at once.
+    static void IndexLaterSides(State& s);
 };
 
 } // namespace rd
