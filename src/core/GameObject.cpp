@@ -168,7 +168,21 @@ GameObject* GameObject::FindChild(std::string_view childName) const
 
 Vector3 GameObject::TransformPoint(Vector3 local) const
 {
-    // Up the parents in a loop: every world position comes through here.
+    // Every world position comes through here, and nearly every object is unrotated: up the parents
+    // on the rotation's short cut without its look at the point, as a loop that calls nothing. A
+    // point that comes out finite was finite at every level (inf and NaN never turn finite), so the
+    // short cut held throughout; anything else is worked out again level by level.
+    Vector3 p = local;
+    for (const GameObject* o = this; o; o = o->parentObject) {
+        if (!o->localRotation.IsPlainIdentity())
+            return TransformPointByLevel(local);
+        p = o->localPosition + Quaternion::Unrotated(Vector3::Scale(o->localScale, p));
+    }
+    return p.IsFinite() ? p : TransformPointByLevel(local);
+}
+
+Vector3 GameObject::TransformPointByLevel(Vector3 local) const
+{
     Vector3 p = local;
     for (const GameObject* o = this; o; o = o->parentObject)
         p = o->localPosition + o->localRotation * Vector3::Scale(o->localScale, p);

@@ -1,6 +1,7 @@
 #include "core/Quaternion.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numbers>
 
 namespace rd {

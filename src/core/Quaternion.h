@@ -2,7 +2,6 @@
 #include "core/Vector3.h"
 
 #include <bit>
-#include <cmath>
 #include <cstdint>
 
 namespace rd {
@@ -21,25 +20,22 @@ struct Quaternion {
 
     Quaternion operator*(const Quaternion& o) const;
     // Rotates a vector. Most objects are not rotated, and every world position goes through here,
-    // so the unrotated case is short-cut; it gives exactly what the full formula gives (its zeros
-    // come out positive).
-    Vector3 operator*(Vector3 v) const
-    {
-        if (IsPlainIdentity() && std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z))
-            return v + Vector3{0, 0, 0};
-        return Rotate(v);
-    }
+    // so the unrotated case is short-cut.
+    Vector3 operator*(Vector3 v) const { return IsPlainIdentity() && v.IsFinite() ? Unrotated(v) : Rotate(v); }
     Quaternion Inverse() const { return {-x, -y, -z, w}; }
-
-private:
-    // The full formula.
-    Vector3 Rotate(Vector3 v) const;
     // The identity with positive zeros, the one the short cut is exact for.
     bool IsPlainIdentity() const
     {
         return w == 1 && (std::bit_cast<std::uint32_t>(x) | std::bit_cast<std::uint32_t>(y) |
                           std::bit_cast<std::uint32_t>(z)) == 0;
     }
+    // The short cut: exactly what the full formula gives for the plain identity and a finite vector
+    // (its zeros come out positive).
+    static Vector3 Unrotated(Vector3 v) { return v + Vector3{0, 0, 0}; }
+
+private:
+    // The full formula.
+    Vector3 Rotate(Vector3 v) const;
 };
 
 } // namespace rd

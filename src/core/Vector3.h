@@ -35,6 +35,8 @@ struct Vector3 {
         return current + d * (maxDelta / len);
     }
 
+    // No component is inf or NaN.
+    bool IsFinite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
     float Magnitude() const { return std::sqrt(Dot(*this, *this)); }
     constexpr float SqrMagnitude() const { return Dot(*this, *this); }
     Vector3 Normalized() const

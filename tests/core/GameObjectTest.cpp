@@ -5,6 +5,11 @@
 
 #include <gmock/gmock.h>
 
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <limits>
+
 using ::testing::ElementsAre;
 
 namespace rd {
@@ -53,6 +58,64 @@ TEST_F(GameObjectTest, WorldTransformGoesThroughParents)
     EXPECT_NEAR(back.x, 13, 1e-4);
     EXPECT_NEAR(back.y, 5, 1e-4);
     EXPECT_NEAR(back.z, 1, 1e-4);
+}
+
+// The world point as the engine has always worked it out: level by level, each level's rotation
+// looking at the point it turns.
+Vector3 ByLevel(const GameObject* o, Vector3 p)
+{
+    for (; o; o = o->parent())
+        p = o->localPosition + o->localRotation * Vector3::Scale(o->localScale, p);
+    return p;
+}
+
+std::array<std::uint32_t, 3> Bits(Vector3 v)
+{
+    return {std::bit_cast<std::uint32_t>(v.x), std::bit_cast<std::uint32_t>(v.y), std::bit_cast<std::uint32_t>(v.z)};
+}
+
+TEST_F(GameObjectTest, WorldPointsKeepEveryBitOfTheLevelByLevelTransform)
+{
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Level {
+        Vector3 position, scale;
+        Quaternion rotation;
+    };
+    // Plain levels, negative zeros, a zero scale, a scale that overflows, a not-quite-plain identity
+    // and a real turn.
+    const Level levels[] = {
+        {{0, 0, 0}, {1, 1, 1}, {}},
+        {{-0.0f, -0.0f, -0.0f}, {1, 1, 1}, {}},
+        {{1, -2, 3.5f}, {2, -0.5f, 0}, {}},
+        {{0.1f, 0, 0}, {1e30f, 1e30f, 1e30f}, {}},
+        {{-0.0f, 1, 0}, {1, 1, 1}, {-0.0f, 0, 0, 1}},
+        {{0.5f, 0, -1}, {1, 2, 1}, Quaternion::Euler({0, 90, 0})},
+    };
+    const Vector3 points[] = {{-0.0f, 0, -0.0f}, {1.5f, -2.25f, 3}, {inf, 1, 1}, {nan, 0, 0}, {3e38f, 0, -inf}, {0, -0.0f, 7}};
+    GameObject* root = GameObject::Create("root");
+    GameObject* mid = GameObject::Create("mid", root);
+    GameObject* leaf = GameObject::Create("leaf", mid);
+    auto set = [](GameObject* o, const Level& l) {
+        o->localPosition = l.position;
+        o->localScale = l.scale;
+        o->localRotation = l.rotation;
+    };
+    for (const Level& r : levels) {
+        for (const Level& m : levels) {
+            for (const Level& l : levels) {
+                set(root, r);
+                set(mid, m);
+                set(leaf, l);
+                for (const Vector3& p : points) {
+                    ASSERT_EQ(Bits(leaf->TransformPoint(p)), Bits(ByLevel(leaf, p)))
+                        << "level " << &r - levels << "/" << &m - levels << "/" << &l - levels << ", point "
+                        << &p - points;
+                }
+                ASSERT_EQ(Bits(leaf->position()), Bits(ByLevel(mid, leaf->localPosition)));
+            }
+        }
+    }
 }
 
 TEST_F(GameObjectTest, SetParentCanKeepTheWorldPosition)
