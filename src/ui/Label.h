@@ -48,6 +48,8 @@ public:
 
 private:
     void Parse() const;
+    // What Parse makes of a plain text, done in place when it can be; false when Parse must run.
+    bool ReusePlainRun() const;
 
     std::string value;
     // Cached on the text (and the markup switch); colours follow the label's colour lazily, as it

@@ -69,6 +69,38 @@ TEST_F(LabelMarkupTest, MarkupBecomesColouredRunsOnLines)
     }
 }
 
+TEST_F(LabelMarkupTest, ATextGivesTheSameRunsWhateverTheLabelShowedBefore)
+{
+    // Plain texts are taken in place over the runs of the text before; each pair must end as a
+    // fresh label would show the second text, colours included.
+    const char* texts[] = {"1,234", "0", "[ff0000]7[-]", "A\nB", "x[", "", "[a0fa00]", "99"};
+    const Color tint{0.2f, 0.4f, 0.6f, 0.8f};
+    auto full = [](const Label& label) {
+        Runs out = Describe(label);
+        for (const TextRun& run : label.runs())
+            out.push_back(std::to_string(run.color.a));
+        out.push_back(std::to_string(label.lineCount()));
+        return out;
+    };
+    for (bool markup : {true, false}) {
+        for (const char* before : texts) {
+            for (const char* after : texts) {
+                SCOPED_TRACE(std::string(before) + " then " + after + (markup ? "" : " without markup"));
+                Label* reused = GameObject::Create("reused")->AddComponent<Label>();
+                Label* fresh = GameObject::Create("fresh")->AddComponent<Label>();
+                reused->markup = fresh->markup = markup;
+                reused->SetText(before);
+                reused->SetText(after);
+                fresh->SetText(after);
+                EXPECT_EQ(full(*reused), full(*fresh));
+                // A colour set afterwards reaches the same runs the same way.
+                reused->color = fresh->color = tint;
+                EXPECT_EQ(full(*reused), full(*fresh));
+            }
+        }
+    }
+}
+
 TEST_F(LabelMarkupTest, RunsFollowTheLabelColourAndTheMarkupSwitch)
 {
     Label* label = GameObject::Create("labelSpeed")->AddComponent<Label>();
