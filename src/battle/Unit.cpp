@@ -38,7 +38,12 @@ struct PoolSnapshot {
     // axis (not a number for the others), so that the nearest search runs over plain floats.
     std::vector<GameObject*> objects;
     std::vector<float> xs, ys, zs;
+    // Scratch of each search: the least square of every block of entries.
+    mutable std::vector<float> blockLeast;
 };
+
+// Entries per block of the nearest search; a multiple of its lanes.
+constexpr std::size_t kNearestBlock = 64;
 
 const PoolSnapshot& Snapshot(const std::vector<Ref<GameObject>>& pool)
 {
@@ -54,6 +59,7 @@ const PoolSnapshot& Snapshot(const std::vector<Ref<GameObject>>& pool)
     s.xs.resize(pool.size());
     s.ys.resize(pool.size());
     s.zs.resize(pool.size());
+    s.blockLeast.resize((pool.size() + kNearestBlock - 1) / kNearestBlock);
     for (std::size_t k = 0; k < pool.size(); ++k) {
         GameObject* o = pool[k].Get();
         bool live = IsLive(o);
@@ -216,26 +222,38 @@ GameObject* Unit::Nearest(const std::vector<Ref<GameObject>>& pool) const
         float dx = here.x - xs[k], dy = here.y - ys[k], dz = here.z - zs[k];
         return dx * dx + dy * dy + dz * dz;
     };
-    // The pick is the first monster whose distance is the least one, so the least square comes
-    // first, over independent lanes (a minimum is the same in any order; the dead, not a number,
-    // never win), and then the first entry whose square has that root.
-    constexpr std::size_t kLanes = 8;
-    float lanes[kLanes];
-    std::fill(std::begin(lanes), std::end(lanes), INFINITY);
-    std::size_t n = live.objects.size(), k = 0;
-    for (; k + kLanes <= n; k += kLanes) {
-        for (std::size_t l = 0; l < kLanes; ++l) {
-            float q = square(k + l);
-            lanes[l] = q < lanes[l] ? q : lanes[l];
+    // The least square of entries [begin, end), over independent lanes (a minimum is the same in
+    // any order; the dead, not a number, never win).
+    auto leastOf = [&](std::size_t begin, std::size_t end) {
+        constexpr std::size_t kLanes = 8;
+        float lanes[kLanes];
+        std::fill(std::begin(lanes), std::end(lanes), INFINITY);
+        std::size_t k = begin;
+        for (; k + kLanes <= end; k += kLanes) {
+            for (std::size_t l = 0; l < kLanes; ++l) {
+                float q = square(k + l);
+                lanes[l] = q < lanes[l] ? q : lanes[l];
+            }
         }
-    }
+        float least = INFINITY;
+        for (; k < end; ++k) {
+            float q = square(k);
+            least = q < least ? q : least;
+        }
+        for (float q : lanes)
+            least = q < least ? q : least;
+        return least;
+    };
+    // The pick is the first monster whose distance is the least one: the least square comes first,
+    // noted per block, and then the first entry whose square has that root, looked for only from
+    // the first block that comes that near.
+    std::size_t n = live.objects.size();
+    float* blockLeast = live.blockLeast.data();
     float least = INFINITY;
-    for (; k < n; ++k) {
-        float q = square(k);
-        least = q < least ? q : least;
+    for (std::size_t b = 0; b * kNearestBlock < n; ++b) {
+        blockLeast[b] = leastOf(b * kNearestBlock, std::min(n, (b + 1) * kNearestBlock));
+        least = blockLeast[b] < least ? blockLeast[b] : least;
     }
-    for (float q : lanes)
-        least = q < least ? q : least;
     float d = std::sqrt(least);
     // Nothing this far counts as a target.
     if (!(d < 999999.9f))
@@ -243,7 +261,10 @@ GameObject* Unit::Nearest(const std::vector<Ref<GameObject>>& pool) const
     float top = least;
     while (std::sqrt(std::nextafter(top, INFINITY)) == d)
         top = std::nextafter(top, INFINITY);
-    for (k = 0; k < n; ++k)
+    std::size_t b = 0;
+    while (!(blockLeast[b] <= top))
+        ++b;
+    for (std::size_t k = b * kNearestBlock; k < n; ++k)
         if (square(k) <= top)
             return live.objects[k];
     return nullptr;
