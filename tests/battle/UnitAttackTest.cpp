@@ -2,6 +2,11 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
+#include <map>
+#include <tuple>
+#include <utility>
+
 namespace rd {
 namespace {
 
@@ -171,6 +176,48 @@ TEST_F(UnitAttackTest, NearestOfACrowdIsFoundWhereverItStandsInThePool)
     crowd[9]->hp = 0;
     Frames(2);
     EXPECT_EQ(unit->target.Get(), crowd[13]->gameObject());
+}
+
+// A crowd of several blocks of the search: the pick is the earliest entry at the least distance,
+// and distance is what counts, so two squares with the same root tie.
+TEST_F(UnitAttackTest, NearestOfALargeCrowdIsTheEarliestAtTheLeastDistance)
+{
+    StartEmptyBattle();
+    Unit* unit = PlaceUnit(Entry(10011), 2, 2);
+    Vector3 at = unit->gameObject()->position();
+    auto square = [&](Vector3 p) {
+        float dx = at.x - p.x, dy = at.y - p.y, dz = at.z - p.z;
+        return dx * dx + dy * dy + dz * dz;
+    };
+    // Two places about 2 away whose squares differ by a hair while their distances are one float.
+    std::map<float, std::pair<Vector3, Vector3>> byDistance;
+    Vector3 nearer, farther;
+    for (int i = 0; i < 64 && nearer == farther; ++i) {
+        for (int j = 0; j < 64 && nearer == farther; ++j) {
+            Vector3 p = at + Vector3{2 + std::ldexp(static_cast<float>(i), -22), 0, std::ldexp(static_cast<float>(j), -12)};
+            auto [it, fresh] = byDistance.try_emplace(std::sqrt(square(p)), p, p);
+            if (!fresh && square(p) != square(it->second.first))
+                std::tie(nearer, farther) = square(p) < square(it->second.first) ? std::pair{p, it->second.first}
+                                                                                   : std::pair{it->second.first, p};
+        }
+    }
+    ASSERT_NE(nearer, farther) << "no two squares with one root";
+
+    std::vector<Monster*> crowd;
+    for (int k = 0; k < 150; ++k)
+        crowd.push_back(AddMonster(at + Vector3{0, 0, 4.0f + 0.01f * static_cast<float>(k)}));
+    crowd[140]->gameObject()->SetPosition(nearer);
+    crowd[70]->gameObject()->SetPosition(farther);
+    Frames(1);
+    EXPECT_EQ(unit->target.Get(), crowd[70]->gameObject()) << "the same distance, earlier in the pool";
+
+    crowd[70]->hp = 0;
+    Frames(2);
+    EXPECT_EQ(unit->target.Get(), crowd[140]->gameObject()) << "the dead one is skipped";
+
+    crowd[149]->gameObject()->SetPosition(at + Vector3{1, 0, 0});
+    Frames(1);
+    EXPECT_EQ(unit->target.Get(), crowd[149]->gameObject()) << "the nearest in the last, short block";
 }
 
 TEST_F(UnitAttackTest, InTurnStepsThroughTheLiveMonstersAndWrapsToTheStart)
