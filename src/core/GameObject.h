@@ -69,6 +69,8 @@ public:
     void SetLocalEulerAngles(Vector3 degrees) { localRotation = Quaternion::Euler(degrees); }
     // A point in this object's space to world space.
     Vector3 TransformPoint(Vector3 local) const;
+    // TransformPoint(local), with position() into worldPosition, both up the parents at once.
+    Vector3 TransformPoint(Vector3 local, Vector3& worldPosition) const;
 
     // Adds a component; it wakes at once when the object is active in the hierarchy.
     template <class T, class... Args>
