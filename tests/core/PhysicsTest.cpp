@@ -491,19 +491,33 @@ protected:
 TEST_F(PhysicsTest, ACrowdHearsItsContactsInSlotOrder)
 {
     Random::InitState(3);
-    for (int i = 0; i < 70; ++i) {
-        GameObject* o = GameObject::Create("o" + std::to_string(i));
-        o->localPosition = {Random::Range(-2.0f, 2.0f), 0, Random::Range(-2.0f, 2.0f)};
-        auto* ball = o->AddComponent<SphereCollider>();
-        ball->radius = 1.2f;
-        ball->isTrigger = i % 2 == 0;
-        o->AddComponent<EnterOrder>();
-    }
+    std::vector<GameObject*> crowd;
+    auto join = [&crowd](int count) {
+        for (int i = 0; i < count; ++i) {
+            GameObject* o = GameObject::Create("o" + std::to_string(crowd.size()));
+            o->localPosition = {Random::Range(-2.0f, 2.0f), 0, Random::Range(-2.0f, 2.0f)};
+            auto* ball = o->AddComponent<SphereCollider>();
+            ball->radius = 1.2f;
+            ball->isTrigger = crowd.size() % 2 == 0;
+            o->AddComponent<EnterOrder>();
+            crowd.push_back(o);
+        }
+    };
+    join(70);
     EnterOrder::heard.clear();
     Frames(1);
-    auto heard = EnterOrder::heard;
-    EXPECT_GT(heard.size(), 600u) << "enough contacts for a large sort";
-    EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
+    EXPECT_GT(EnterOrder::heard.size(), 600u) << "enough contacts for a large sort";
+    EXPECT_TRUE(std::is_sorted(EnterOrder::heard.begin(), EnterOrder::heard.end()));
+
+    // Newcomers take the slots of the destroyed, low among the old ones.
+    for (std::size_t k = 0; k < crowd.size(); k += 3)
+        Object::Destroy(crowd[k]);
+    Frames(1);
+    join(25);
+    EnterOrder::heard.clear();
+    Frames(1);
+    EXPECT_GT(EnterOrder::heard.size(), 300u);
+    EXPECT_TRUE(std::is_sorted(EnterOrder::heard.begin(), EnterOrder::heard.end()));
 }
 
 TEST_F(PhysicsTest, CellSizeMustBePositive)
