@@ -11,14 +11,12 @@ namespace rd {
 namespace {
 // Items covering more cells than this skip the grid; a wall or a whole-board area effect would
 // otherwise fill thousands of cells every step.
-constexpr std::int64_t kMaxCellsPerItem = 256;
+constexpr std::uint32_t kMaxCellsPerItem = 256;
 // Cell coordinates are clamped here so that far-away or huge values stay in range.
 constexpr float kMaxCell = 1 << 30;
-// The loud items' extent is numbered cell by cell while it has at most this many cells per item, so
-// that clearing and walking the cells never outweighs the items themselves.
+// The cells within reach of the loud items are numbered by their place while there are at most this
+// many per item, so that clearing and walking them never outweighs the items themselves.
 constexpr std::int64_t kDenseCellsPerItem = 4;
-// A cell no loud item covers.
-constexpr std::uint32_t kNoCell = UINT32_MAX;
 } // namespace
 
 SpatialGrid::SpatialGrid(float cellSize) : cell(1.0f) { SetCellSize(cellSize); }
@@ -38,9 +36,11 @@ void SpatialGrid::Clear()
     items.clear();
     loudItems.clear();
     quietItems.clear();
+    smallQuietItems.clear();
     largeItems.clear();
     starts.clear();
     entries.clear();
+    cellCount = 0;
     loudX0 = loudZ0 = INT32_MAX;
     loudX1 = loudZ1 = INT32_MIN;
     sorted = true;
@@ -50,7 +50,7 @@ std::int32_t SpatialGrid::CellOf(float v) const
 {
     // Truncating rounds towards zero, so a value below zero that is not whole is one cell further
     // down; std::floor costs several times as much, and every item asks four times a step.
-    float q = std::clamp(v / cell, -kMaxCell, kMaxCell);
+    float q = std::min(std::max(v / cell, -kMaxCell), kMaxCell);
     auto c = static_cast<std::int32_t>(q);
     return static_cast<float>(c) > q ? c - 1 : c;
 }
@@ -60,24 +60,28 @@ bool SpatialGrid::Insert(std::uint32_t id, float minX, float minZ, float maxX, f
     if (!std::isfinite(minX) || !std::isfinite(minZ) || !std::isfinite(maxX) || !std::isfinite(maxZ) ||
         items.size() >= kMaxItems)
         return false;
-    Item item{CellOf(std::min(minX, maxX)), CellOf(std::min(minZ, maxZ)), CellOf(std::max(minX, maxX)),
-              CellOf(std::max(minZ, maxZ)), id, quiet};
     auto index = static_cast<std::uint32_t>(items.size());
-    std::int64_t cells = (std::int64_t(item.x1) - item.x0 + 1) * (std::int64_t(item.z1) - item.z0 + 1);
-    if (cells > kMaxCellsPerItem) {
+    Item item{CellOf(std::min(minX, maxX)), CellOf(std::min(minZ, maxZ)), CellOf(std::max(minX, maxX)),
+              CellOf(std::max(minZ, maxZ)), id, index | (quiet ? kQuiet : 0)};
+    // How many more columns and rows than one the item covers.
+    std::uint32_t moreX = std::uint32_t(item.x1) - std::uint32_t(item.x0);
+    std::uint32_t moreZ = std::uint32_t(item.z1) - std::uint32_t(item.z0);
+    if (moreX >= kMaxCellsPerItem || moreZ >= kMaxCellsPerItem || (moreX + 1) * (moreZ + 1) > kMaxCellsPerItem) {
         largeItems.push_back(index);
-    } else if (quiet) {
-        quietItems.push_back(index);
-        sorted = false;
-    } else {
+    } else if (!quiet) {
         loudItems.push_back(index);
         loudX0 = std::min(loudX0, item.x0);
         loudZ0 = std::min(loudZ0, item.z0);
         loudX1 = std::max(loudX1, item.x1);
         loudZ1 = std::max(loudZ1, item.z1);
-        sorted = false;
+    } else if (moreX <= 1 && moreZ <= 1) {
+        smallQuietItems.push_back(index);
+        item.order |= (moreX ? kTwoColumns : 0) | (moreZ ? kTwoRows : 0);
+    } else {
+        quietItems.push_back(index);
     }
     items.push_back(item);
+    sorted = false;
     return true;
 }
 
@@ -86,70 +90,79 @@ void SpatialGrid::Sort()
     if (sorted)
         return;
     sorted = true;
-    if (loudItems.empty()) {
-        // Quiet items only pair with loud ones.
-        starts.clear();
-        entries.clear();
+    starts.clear();
+    entries.clear();
+    cellCount = 0;
+    // Quiet items only pair with loud ones.
+    if (loudItems.empty())
         return;
-    }
-    std::int64_t width = std::int64_t(loudX1) - loudX0 + 1, height = std::int64_t(loudZ1) - loudZ0 + 1;
-    if (width * height <= kDenseCellsPerItem * static_cast<std::int64_t>(items.size())) {
-        // The usual board: cells are numbered by their place in the extent, column by column.
-        List(
-            [this, height](std::int32_t x, std::int32_t z) {
-                return static_cast<std::uint32_t>((std::int64_t(x) - loudX0) * height + (z - loudZ0));
-            },
-            static_cast<std::size_t>(width * height));
-        return;
-    }
-    // Loud items far apart: only the cells they cover are numbered, in the order of their keys.
-    loudCells.clear();
-    for (std::uint32_t k : loudItems)
-        for (std::int32_t x = items[k].x0; x <= items[k].x1; ++x)
-            for (std::int32_t z = items[k].z0; z <= items[k].z1; ++z)
-                loudCells.push_back(CellKey(x, z));
-    std::sort(loudCells.begin(), loudCells.end());
-    loudCells.erase(std::unique(loudCells.begin(), loudCells.end()), loudCells.end());
-    List(
-        [this](std::int32_t x, std::int32_t z) {
-            auto at = std::lower_bound(loudCells.begin(), loudCells.end(), CellKey(x, z));
-            return at != loudCells.end() && *at == CellKey(x, z) ? static_cast<std::uint32_t>(at - loudCells.begin())
-                                                                 : kNoCell;
-        },
-        loudCells.size());
+    reachX0 = loudX0 - 1;
+    reachZ0 = loudZ0 - 1;
+    reachHeight = std::int64_t(loudZ1) - reachZ0 + 1;
+    std::int64_t reach = (std::int64_t(loudX1) - reachX0 + 1) * reachHeight;
+    dense = reach <= kDenseCellsPerItem * static_cast<std::int64_t>(items.size());
+    if (!dense)
+        NumberReachedCells();
+    cellCount = static_cast<std::uint32_t>(dense ? reach : static_cast<std::int64_t>(reachedCells.size()));
+    List();
 }
 
-template <class CellIndex>
-void SpatialGrid::List(const CellIndex& cellIndex, std::size_t cellCount)
+void SpatialGrid::NumberReachedCells()
 {
-    // A counting sort: each cell's entries are counted two places ahead and summed, so that placing
-    // each entry one place ahead leaves starts[c] at the first entry of cell c. It keeps the listing
+    reachedCells.clear();
+    for (std::uint32_t k : loudItems)
+        for (std::int32_t x = items[k].x0 - 1; x <= items[k].x1; ++x)
+            for (std::int32_t z = items[k].z0 - 1; z <= items[k].z1; ++z)
+                reachedCells.push_back(CellKey(x, z));
+    std::sort(reachedCells.begin(), reachedCells.end());
+    reachedCells.erase(std::unique(reachedCells.begin(), reachedCells.end()), reachedCells.end());
+}
+
+std::uint32_t SpatialGrid::SparseCellIndex(std::int32_t x, std::int32_t z) const
+{
+    auto at = std::lower_bound(reachedCells.begin(), reachedCells.end(), CellKey(x, z));
+    if (at == reachedCells.end() || *at != CellKey(x, z))
+        return kNoCell;
+    return static_cast<std::uint32_t>(at - reachedCells.begin());
+}
+
+void SpatialGrid::List()
+{
+    // A counting sort: each part's entries are counted two places ahead and summed, so that placing
+    // each entry one place ahead leaves starts[p] at the first entry of part p. It keeps the listing
     // order, so a cell lists its loud items first.
-    starts.assign(cellCount + 2, 0);
+    starts.assign(2 * std::size_t(cellCount) + 2, 0);
     hits.clear();
     for (std::uint32_t k : loudItems)
-        ListCells(k, cellIndex);
+        ListInCells(k);
     for (std::uint32_t k : quietItems)
-        ListCells(k, cellIndex);
-    for (std::size_t c = 1; c < starts.size(); ++c)
-        starts[c] += starts[c - 1];
+        ListInCells(k);
+    for (std::uint32_t k : smallQuietItems) {
+        const Item& item = items[k];
+        std::uint32_t c = CellIndex(item.x0, item.z0);
+        if (c == kNoCell)
+            continue;
+        hits.push_back({cellCount + c, {item.order, item.id}});
+        ++starts[cellCount + c + 2];
+    }
+    for (std::size_t p = 1; p < starts.size(); ++p)
+        starts[p] += starts[p - 1];
     entries.resize(hits.size());
     for (const Hit& hit : hits)
-        entries[starts[hit.cell + 1]++] = hit.entry;
+        entries[starts[hit.part + 1]++] = hit.entry;
     starts.pop_back();
 }
 
-template <class CellIndex>
-void SpatialGrid::ListCells(std::uint32_t index, const CellIndex& cellIndex)
+void SpatialGrid::ListInCells(std::uint32_t index)
 {
     const Item& item = items[index];
-    std::uint32_t entry = index | (item.quiet ? kQuiet : 0);
     for (std::int32_t x = std::max(item.x0, loudX0); x <= std::min(item.x1, loudX1); ++x) {
         for (std::int32_t z = std::max(item.z0, loudZ0); z <= std::min(item.z1, loudZ1); ++z) {
-            std::uint32_t c = cellIndex(x, z);
+            std::uint32_t c = CellInReach(x, z);
             if (c == kNoCell)
                 continue;
-            hits.push_back({c, entry | (x == item.x0 ? kFirstColumn : 0) | (z == item.z0 ? kFirstRow : 0)});
+            std::uint32_t order = item.order | (x == item.x0 ? kFirstColumn : 0) | (z == item.z0 ? kFirstRow : 0);
+            hits.push_back({c, {order, item.id}});
             ++starts[c + 2];
         }
     }

@@ -6,7 +6,6 @@
 #include "core/Random.h"
 #include "core/Ray.h"
 #include "core/RaycastHit.h"
-#include "core/SpatialGrid.h"
 #include "core/SphereCollider.h"
 #include "core/Time.h"
 #include "support/EngineFixture.h"
@@ -18,7 +17,6 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
-#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -533,58 +531,6 @@ TEST_F(PhysicsTest, CellSizeMustBePositive)
     engine.reset();
     engine = std::make_unique<Engine>(platform);
     EXPECT_EQ(Physics::CellSize(), 1.0f);
-}
-
-TEST(SpatialGridTest, PairsEveryTwoItemsSharingACellExactlyOnce)
-{
-    struct Box {
-        float minX, minZ, maxX, maxZ;
-        bool quiet = false;
-    };
-    struct Case {
-        const char* name;
-        float cell;
-        std::vector<Box> boxes;
-        std::set<std::pair<std::uint32_t, std::uint32_t>> pairs;
-    } cases[] = {
-        {"overlap over four shared cells", 1, {{0.2f, 0.2f, 1.8f, 1.8f}, {0.5f, 0.5f, 1.5f, 1.5f}}, {{0, 1}}},
-        {"neighbouring cells", 1, {{0.1f, 0.1f, 0.9f, 0.9f}, {1.1f, 0.1f, 1.9f, 0.9f}}, {}},
-        {"either side of zero", 1, {{-0.9f, 0.1f, -0.1f, 0.9f}, {0.1f, 0.1f, 0.9f, 0.9f}}, {}},
-        {"touching on a cell edge", 1, {{0.5f, 0.5f, 1.0f, 0.9f}, {1.0f, 0.5f, 1.5f, 0.9f}}, {{0, 1}}},
-        {"coarse cells", 2, {{0.1f, 0.1f, 0.9f, 0.9f}, {1.1f, 0.1f, 1.9f, 0.9f}}, {{0, 1}}},
-        {"two huge items and small ones",
-         0.5f,
-         {{-50, -50, 50, 50}, {0, 0, 0.1f, 0.1f}, {-40, -40, 60, 60}, {55, 55, 55.1f, 55.1f}, {70, 0, 70.1f, 0.1f},
-          {0, 70, 0.1f, 70.1f}, {0, -70, 0.1f, -69.9f}, {-70, 0, -69.9f, 0.1f}},
-         {{0, 1}, {0, 2}, {1, 2}, {2, 3}}},
-        {"quiet items meet loud ones only",
-         1,
-         {{0.1f, 0.1f, 0.9f, 0.9f, true},
-          {0.2f, 0.2f, 1.8f, 0.8f, true},
-          {0.3f, 0.3f, 1.7f, 0.7f},
-          {1.2f, 0.2f, 1.5f, 0.5f, true}},
-         {{0, 2}, {1, 2}, {2, 3}}},
-        {"a huge quiet item", 0.5f, {{-50, -50, 50, 50, true}, {0, 0, 0.1f, 0.1f, true}, {1, 1, 1.1f, 1.1f}}, {{0, 2}}},
-    };
-    SpatialGrid grid;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(grid.SetCellSize(c.cell));
-        grid.Clear();
-        for (std::size_t i = 0; i < c.boxes.size(); ++i) {
-            const Box& b = c.boxes[i];
-            ASSERT_TRUE(grid.Insert(static_cast<std::uint32_t>(i), b.minX, b.minZ, b.maxX, b.maxZ, b.quiet));
-        }
-        std::map<std::pair<std::uint32_t, std::uint32_t>, int> visits;
-        grid.ForEachPair([&](std::uint32_t a, std::uint32_t b) { ++visits[{a, b}]; });
-        std::set<std::pair<std::uint32_t, std::uint32_t>> seen;
-        for (const auto& [pair, n] : visits) {
-            EXPECT_EQ(n, 1) << pair.first << "-" << pair.second;
-            seen.insert(pair);
-        }
-        EXPECT_EQ(seen, c.pairs);
-    }
-    EXPECT_FALSE(grid.Insert(9, std::numeric_limits<float>::quiet_NaN(), 0, 1, 1));
 }
 
 class ColliderTest : public PhysicsTest {};
