@@ -121,10 +121,19 @@ void Monster::Walk()
         GameObject* w = stages->pos[static_cast<std::size_t>(index)].Get();
         return w ? w->position() : gameObject()->position();
     };
-    Vector3 here = gameObject()->position();
+    GameObject* b = body.Get();
+    Vector3 here, bodyPlace;
+    if (b && b->parent() == gameObject()) {
+        // The body hangs under the monster: its place comes along with the monster's own.
+        bodyPlace = gameObject()->TransformPoint(b->localPosition, here);
+    } else {
+        here = gameObject()->position();
+        if (b)
+            bodyPlace = b->position();
+    }
     pos = waypoint(posCount);
-    if (GameObject* b = body.Get())
-        pos.y = b->position().y;
+    if (b)
+        pos.y = bodyPlace.y;
     direction = pos - here;
     direction.y = 0;
     distance = direction.Magnitude();

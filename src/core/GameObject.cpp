@@ -166,19 +166,48 @@ GameObject* GameObject::FindChild(std::string_view childName) const
     return nullptr;
 }
 
+namespace {
+// One level of an unrotated object on the rotation's short cut, without its look at the point.
+Vector3 UnrotatedLevel(const GameObject& o, Vector3 p)
+{
+    return o.localPosition + Quaternion::Unrotated(Vector3::Scale(o.localScale, p));
+}
+} // namespace
+
 Vector3 GameObject::TransformPoint(Vector3 local) const
 {
     // Every world position comes through here, and nearly every object is unrotated: up the parents
-    // on the rotation's short cut without its look at the point, as a loop that calls nothing. A
-    // point that comes out finite was finite at every level (inf and NaN never turn finite), so the
-    // short cut held throughout; anything else is worked out again level by level.
+    // on the short cut, as a loop that calls nothing. A point that comes out finite was finite at
+    // every level (inf and NaN never turn finite), so the short cut held throughout; anything else,
+    // or a point too large to be sure, is worked out again level by level.
     Vector3 p = local;
     for (const GameObject* o = this; o; o = o->parentObject) {
         if (!o->localRotation.IsPlainIdentity())
             return TransformPointByLevel(local);
-        p = o->localPosition + Quaternion::Unrotated(Vector3::Scale(o->localScale, p));
+        p = UnrotatedLevel(*o, p);
     }
-    return p.IsFinite() ? p : TransformPointByLevel(local);
+    return p.SumIsFinite() ? p : TransformPointByLevel(local);
+}
+
+Vector3 GameObject::TransformPoint(Vector3 local, Vector3& worldPosition) const
+{
+    // The walk of TransformPoint, with the own position one level behind the point: a monster wants
+    // its place and its body's every frame.
+    if (localRotation.IsPlainIdentity()) {
+        Vector3 point = UnrotatedLevel(*this, local);
+        Vector3 own = localPosition;
+        const GameObject* o = parentObject;
+        for (; o && o->localRotation.IsPlainIdentity(); o = o->parentObject) {
+            point = UnrotatedLevel(*o, point);
+            own = UnrotatedLevel(*o, own);
+        }
+        if (!o && (point + own).SumIsFinite()) {
+            worldPosition = own;
+            return point;
+        }
+    }
+    worldPosition = position();
+    return TransformPoint(local);
 }
 
 Vector3 GameObject::TransformPointByLevel(Vector3 local) const

@@ -21,7 +21,7 @@ struct Quaternion {
     Quaternion operator*(const Quaternion& o) const;
     // Rotates a vector. Most objects are not rotated, and every world position goes through here,
     // so the unrotated case is short-cut.
-    Vector3 operator*(Vector3 v) const { return IsPlainIdentity() && v.IsFinite() ? Unrotated(v) : Rotate(v); }
+    Vector3 operator*(Vector3 v) const { return IsPlainIdentity() && v.SumIsFinite() ? Unrotated(v) : Rotate(v); }
     Quaternion Inverse() const { return {-x, -y, -z, w}; }
     // The identity with positive zeros, the one the short cut is exact for.
     bool IsPlainIdentity() const

@@ -35,8 +35,9 @@ struct Vector3 {
         return current + d * (maxDelta / len);
     }
 
-    // No component is inf or NaN.
-    bool IsFinite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
+    // Whether x + y + z is finite: never when a component is inf or NaN (they never turn finite), so
+    // it is a cheap sure sign that every component is finite. A sum that overflows says "not sure".
+    bool SumIsFinite() const { return std::isfinite(x + y + z); }
     float Magnitude() const { return std::sqrt(Dot(*this, *this)); }
     constexpr float SqrMagnitude() const { return Dot(*this, *this); }
     Vector3 Normalized() const

@@ -82,17 +82,19 @@ TEST_F(GameObjectTest, WorldPointsKeepEveryBitOfTheLevelByLevelTransform)
         Vector3 position, scale;
         Quaternion rotation;
     };
-    // Plain levels, negative zeros, a zero scale, a scale that overflows, a not-quite-plain identity
-    // and a real turn.
+    // Plain levels, negative zeros, a zero scale, a scale that overflows, a place that a parent's
+    // scale overflows while a point in it stays small, a not-quite-plain identity and a real turn.
     const Level levels[] = {
         {{0, 0, 0}, {1, 1, 1}, {}},
+        {{3e38f, 0, 0}, {1, 1, 1}, {}},
         {{-0.0f, -0.0f, -0.0f}, {1, 1, 1}, {}},
         {{1, -2, 3.5f}, {2, -0.5f, 0}, {}},
         {{0.1f, 0, 0}, {1e30f, 1e30f, 1e30f}, {}},
         {{-0.0f, 1, 0}, {1, 1, 1}, {-0.0f, 0, 0, 1}},
         {{0.5f, 0, -1}, {1, 2, 1}, Quaternion::Euler({0, 90, 0})},
     };
-    const Vector3 points[] = {{-0.0f, 0, -0.0f}, {1.5f, -2.25f, 3}, {inf, 1, 1}, {nan, 0, 0}, {3e38f, 0, -inf}, {0, -0.0f, 7}};
+    const Vector3 points[] = {{-0.0f, 0, -0.0f}, {1.5f, -2.25f, 3}, {inf, 1, 1},    {nan, 0, 0},
+                              {3e38f, 0, -inf},   {0, -0.0f, 7},      {-3e38f, 0, 0}};
     GameObject* root = GameObject::Create("root");
     GameObject* mid = GameObject::Create("mid", root);
     GameObject* leaf = GameObject::Create("leaf", mid);
@@ -108,11 +110,19 @@ TEST_F(GameObjectTest, WorldPointsKeepEveryBitOfTheLevelByLevelTransform)
                 set(mid, m);
                 set(leaf, l);
                 for (const Vector3& p : points) {
-                    ASSERT_EQ(Bits(leaf->TransformPoint(p)), Bits(ByLevel(leaf, p)))
-                        << "level " << &r - levels << "/" << &m - levels << "/" << &l - levels << ", point "
-                        << &p - points;
+                    SCOPED_TRACE(::testing::Message() << "level " << &r - levels << "/" << &m - levels << "/"
+                                                      << &l - levels << ", point " << &p - points);
+                    ASSERT_EQ(Bits(leaf->TransformPoint(p)), Bits(ByLevel(leaf, p)));
+                    // With the own position along, from the leaf and from the root (a root's is its own).
+                    Vector3 own;
+                    ASSERT_EQ(Bits(leaf->TransformPoint(p, own)), Bits(ByLevel(leaf, p)));
+                    ASSERT_EQ(Bits(own), Bits(ByLevel(mid, leaf->localPosition)));
+                    ASSERT_EQ(Bits(root->TransformPoint(p, own)), Bits(ByLevel(root, p)));
+                    ASSERT_EQ(Bits(own), Bits(root->localPosition));
                 }
                 ASSERT_EQ(Bits(leaf->position()), Bits(ByLevel(mid, leaf->localPosition)));
+                Vector3 scale = Vector3::Scale(Vector3::Scale(r.scale, m.scale), l.scale);
+                ASSERT_EQ(Bits(leaf->lossyScale()), Bits(scale)) << "multiplied from the root down";
             }
         }
     }
