@@ -13,7 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
+#include <cstring>
 #include <string_view>
 
 namespace rd {
@@ -42,8 +42,18 @@ struct PoolSnapshot {
     mutable std::vector<float> blockLeast;
 };
 
-// Entries per block of the nearest search; a multiple of its lanes.
+// Entries per block of the nearest search; a multiple of its eight lanes.
 constexpr std::size_t kNearestBlock = 64;
+
+// Four floats side by side, for the nearest search's packed arithmetic.
+typedef float Lanes __attribute__((vector_size(16)));
+
+Lanes LoadLanes(const float* at)
+{
+    Lanes v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
 
 const PoolSnapshot& Snapshot(const std::vector<Ref<GameObject>>& pool)
 {
@@ -222,26 +232,29 @@ GameObject* Unit::Nearest(const std::vector<Ref<GameObject>>& pool) const
         float dx = here.x - xs[k], dy = here.y - ys[k], dz = here.z - zs[k];
         return dx * dx + dy * dy + dz * dz;
     };
-    // The least square of entries [begin, end), over independent lanes (a minimum is the same in
-    // any order; the dead, not a number, never win).
+    // The least square of entries [begin, end), eight at a time over two sets of four lanes written
+    // as vectors, which the compiler turns into packed instructions (a minimum is the same in any
+    // order; the dead, not a number, never win).
     auto leastOf = [&](std::size_t begin, std::size_t end) {
-        constexpr std::size_t kLanes = 8;
-        float lanes[kLanes];
-        std::fill(std::begin(lanes), std::end(lanes), INFINITY);
+        auto squares = [&](std::size_t k) {
+            Lanes dx = here.x - LoadLanes(xs + k), dy = here.y - LoadLanes(ys + k), dz = here.z - LoadLanes(zs + k);
+            return dx * dx + dy * dy + dz * dz;
+        };
+        Lanes low = {INFINITY, INFINITY, INFINITY, INFINITY}, high = low;
         std::size_t k = begin;
-        for (; k + kLanes <= end; k += kLanes) {
-            for (std::size_t l = 0; l < kLanes; ++l) {
-                float q = square(k + l);
-                lanes[l] = q < lanes[l] ? q : lanes[l];
-            }
+        for (; k + 8 <= end; k += 8) {
+            Lanes q = squares(k), r = squares(k + 4);
+            low = q < low ? q : low;
+            high = r < high ? r : high;
         }
+        low = high < low ? high : low;
         float least = INFINITY;
+        for (float q : {low[0], low[1], low[2], low[3]})
+            least = q < least ? q : least;
         for (; k < end; ++k) {
             float q = square(k);
             least = q < least ? q : least;
         }
-        for (float q : lanes)
-            least = q < least ? q : least;
         return least;
     };
     // The pick is the first monster whose distance is the least one: the least square comes first,
