@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace rd {
@@ -12,14 +13,14 @@ namespace {
 // Items covering more cells than this skip the grid; a wall or a whole-board area effect would
 // otherwise fill thousands of cells every step.
 constexpr std::uint32_t kMaxCellsPerItem = 256;
-// Cell coordinates are clamped here so that far-away or huge values stay in range.
+// Cell coordinates stay within this many cells of zero, so that far-away or huge values stay in range.
 constexpr float kMaxCell = 1 << 30;
 // The cells within reach of the loud items are numbered by their place while there are at most this
 // many per item, so that clearing and walking them never outweighs the items themselves.
 constexpr std::int64_t kDenseCellsPerItem = 4;
 } // namespace
 
-SpatialGrid::SpatialGrid(float cellSize) : cell(1.0f) { SetCellSize(cellSize); }
+SpatialGrid::SpatialGrid(float cellSize) { SetCellSize(cellSize); }
 
 bool SpatialGrid::SetCellSize(float size)
 {
@@ -28,6 +29,7 @@ bool SpatialGrid::SetCellSize(float size)
         return false;
     }
     cell = size;
+    inRange = std::min(kMaxCell * size, std::numeric_limits<float>::max());
     return true;
 }
 
@@ -39,7 +41,6 @@ void SpatialGrid::Clear()
     smallQuietItems.clear();
     largeItems.clear();
     starts.clear();
-    entries.clear();
     cellCount = 0;
     loudX0 = loudZ0 = INT32_MAX;
     loudX1 = loudZ1 = INT32_MIN;
@@ -50,17 +51,26 @@ std::int32_t SpatialGrid::CellOf(float v) const
 {
     // Truncating rounds towards zero, so a value below zero that is not whole is one cell further
     // down; std::floor costs several times as much, and every item asks four times a step.
-    float q = std::min(std::max(v / cell, -kMaxCell), kMaxCell);
+    float q = v / cell;
     auto c = static_cast<std::int32_t>(q);
     return static_cast<float>(c) > q ? c - 1 : c;
 }
 
 bool SpatialGrid::Insert(std::uint32_t id, float minX, float minZ, float maxX, float maxZ, bool quiet)
 {
-    if (!std::isfinite(minX) || !std::isfinite(minZ) || !std::isfinite(maxX) || !std::isfinite(maxZ) ||
-        items.size() >= kMaxItems)
-        return false;
     auto index = static_cast<std::uint32_t>(items.size());
+    if (index >= kMaxItems)
+        return false;
+    // One test per value passes every box of the board; the rest are either not finite or far away.
+    auto near = [this](float v) { return std::fabs(v) <= inRange; };
+    if (!(near(minX) && near(minZ) && near(maxX) && near(maxZ))) {
+        if (!std::isfinite(minX) || !std::isfinite(minZ) || !std::isfinite(maxX) || !std::isfinite(maxZ))
+            return false;
+        minX = std::clamp(minX, -inRange, inRange);
+        minZ = std::clamp(minZ, -inRange, inRange);
+        maxX = std::clamp(maxX, -inRange, inRange);
+        maxZ = std::clamp(maxZ, -inRange, inRange);
+    }
     Item item{CellOf(std::min(minX, maxX)), CellOf(std::min(minZ, maxZ)), CellOf(std::max(minX, maxX)),
               CellOf(std::max(minZ, maxZ)), id, index | (quiet ? kQuiet : 0)};
     // How many more columns and rows than one the item covers.
@@ -91,7 +101,6 @@ void SpatialGrid::Sort()
         return;
     sorted = true;
     starts.clear();
-    entries.clear();
     cellCount = 0;
     // Quiet items only pair with loud ones.
     if (loudItems.empty())
@@ -107,13 +116,24 @@ void SpatialGrid::Sort()
     List();
 }
 
+SpatialGrid::Cells SpatialGrid::InLoudExtent(const Item& item) const
+{
+    return {std::max(item.x0, loudX0), std::max(item.z0, loudZ0), std::min(item.x1, loudX1), std::min(item.z1, loudZ1)};
+}
+
 void SpatialGrid::NumberReachedCells()
 {
     reachedCells.clear();
-    for (std::uint32_t k : loudItems)
-        for (std::int32_t x = items[k].x0 - 1; x <= items[k].x1; ++x)
-            for (std::int32_t z = items[k].z0 - 1; z <= items[k].z1; ++z)
+    auto number = [this](Cells cells) {
+        for (std::int32_t x = cells.x0; x <= cells.x1; ++x)
+            for (std::int32_t z = cells.z0; z <= cells.z1; ++z)
                 reachedCells.push_back(CellKey(x, z));
+    };
+    for (std::uint32_t k : loudItems)
+        number({items[k].x0 - 1, items[k].z0 - 1, items[k].x1, items[k].z1});
+    // Wide quiet items are listed in every cell of theirs within the extent, so these are numbered too.
+    for (std::uint32_t k : quietItems)
+        number(InLoudExtent(items[k]));
     std::sort(reachedCells.begin(), reachedCells.end());
     reachedCells.erase(std::unique(reachedCells.begin(), reachedCells.end()), reachedCells.end());
 }
@@ -147,7 +167,8 @@ void SpatialGrid::List()
     }
     for (std::size_t p = 1; p < starts.size(); ++p)
         starts[p] += starts[p - 1];
-    entries.resize(hits.size());
+    if (entries.size() < hits.size())
+        entries.resize(hits.size());
     for (const Hit& hit : hits)
         entries[starts[hit.part + 1]++] = hit.entry;
     starts.pop_back();
@@ -156,13 +177,12 @@ void SpatialGrid::List()
 void SpatialGrid::ListInCells(std::uint32_t index)
 {
     const Item& item = items[index];
-    for (std::int32_t x = std::max(item.x0, loudX0); x <= std::min(item.x1, loudX1); ++x) {
-        for (std::int32_t z = std::max(item.z0, loudZ0); z <= std::min(item.z1, loudZ1); ++z) {
-            std::uint32_t c = CellInReach(x, z);
-            if (c == kNoCell)
-                continue;
-            std::uint32_t order = item.order | (x == item.x0 ? kFirstColumn : 0) | (z == item.z0 ? kFirstRow : 0);
-            hits.push_back({c, {order, item.id}});
+    Cells cells = InLoudExtent(item);
+    for (std::int32_t x = cells.x0; x <= cells.x1; ++x) {
+        std::uint32_t c = NumberedCell(x, cells.z0);
+        std::uint32_t column = item.order | (x == item.x0 ? kFirstColumn : 0);
+        for (std::int32_t z = cells.z0; z <= cells.z1; ++z, ++c) {
+            hits.push_back({c, {column | (z == item.z0 ? kFirstRow : 0), item.id}});
             ++starts[c + 2];
         }
     }

@@ -93,7 +93,7 @@ private:
         Entry loud{a.order, a.id};
         auto rows = static_cast<std::uint32_t>(a.z1 - a.z0 + 1);
         for (std::int32_t x = a.x0 - 1; x <= a.x1; ++x) {
-            std::uint32_t below = cellCount + CellInReach(x, a.z0 - 1);
+            std::uint32_t below = cellCount + NumberedCell(x, a.z0 - 1);
             std::uint32_t column = x < a.x0 ? kTwoColumns : 0;
             VisitReaching(loud, starts[below], starts[below + 1], column | kTwoRows, visit);
             VisitReaching(loud, starts[below + 1], starts[below + 1 + rows], column, visit);
@@ -127,6 +127,7 @@ private:
             VisitSharing(large[l], large.subspan(l + 1), visit);
         }
     }
+    // The pairs of item a with those of the others it shares a cell with.
     template <class Visit>
     void VisitSharing(std::uint32_t a, std::span<const std::uint32_t> others, Visit& visit) const
     {
@@ -137,6 +138,7 @@ private:
                 VisitInOrder({a, p.id}, {b, q.id}, visit);
         }
     }
+    // Visits a pair, the one inserted first as idA.
     template <class Visit>
     static void VisitInOrder(Entry a, Entry b, Visit& visit)
     {
@@ -151,11 +153,11 @@ private:
     {
         if (dense && (x < reachX0 || x > loudX1 || z < reachZ0 || z > loudZ1))
             return kNoCell;
-        return CellInReach(x, z);
+        return NumberedCell(x, z);
     }
-    // The same for a cell of the rectangle the reach spans: kNoCell only for cells the loud items,
-    // lying far apart, leave out.
-    std::uint32_t CellInReach(std::int32_t x, std::int32_t z) const
+    // The number of a cell known to be numbered: in the usual board any cell of the reach, else one
+    // NumberReachedCells listed. Two numbered cells one above the other have numbers one apart.
+    std::uint32_t NumberedCell(std::int32_t x, std::int32_t z) const
     {
         if (!dense)
             return SparseCellIndex(x, z);
@@ -170,11 +172,18 @@ private:
     }
     std::int32_t CellOf(float v) const;
     void Sort();
+    // A rectangle of cells, first and last on each axis.
+    struct Cells {
+        std::int32_t x0, z0, x1, z1;
+    };
+    Cells InLoudExtent(const Item& item) const;
     void NumberReachedCells();
     void List();
     void ListInCells(std::uint32_t index);
 
-    float cell;
+    float cell = 1.0f;
+    // How far from zero a value may lie and still be numbered by its own cell rather than clamped.
+    float inRange = 1 << 30;
     bool sorted = true;
     std::vector<Item> items;
     // Indices of the items by kind: loud ones and wide quiet ones that fit the cells, small quiet ones
@@ -193,6 +202,8 @@ private:
     // entries[starts[c + 1]], and its small quiet ones in the part cellCount + c, likewise.
     std::uint32_t cellCount = 0;
     std::vector<std::uint32_t> starts;
+    // Only ever grows: what lies past the last run is left from earlier builds, so that a build does
+    // not first fill it with zeros.
     std::vector<Entry> entries;
     // Room for sorting in, kept between builds: every entry with its place in starts, in listing order.
     struct Hit {

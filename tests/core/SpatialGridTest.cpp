@@ -65,6 +65,12 @@ TEST(SpatialGridTest, PairsEveryTwoItemsSharingACellExactlyOnce)
          {{0.5f, 0.5f, 1.5f, 1.5f}, {0.1f, 0.1f, 0.9f, 0.9f, true}, {-0.2f, 0.2f, 0.9f, 0.8f, true},
           {1.1f, -0.5f, 1.2f, 0.5f, true}, {-0.5f, -0.5f, -0.1f, -0.1f, true}},
          {{0, 1}, {0, 2}, {0, 3}}},
+        // Cell numbers stop at a billion cells either way: everything further lands in the last cell.
+        {"far beyond the last cell",
+         1,
+         {{1e20f, 0, 2e20f, 0.5f}, {3e20f, 0.2f, 3e20f, 0.4f}, {-3e20f, 0, -1e20f, 0.5f}, {0, 0, 0.5f, 0.5f}},
+         {{0, 1}}},
+        {"cells far smaller than the boxes", 1e-30f, {{0, 0, 1, 1}, {0.5f, 0.5f, 2, 2}, {-1, -1, -0.5f, -0.5f}}, {{0, 1}}},
     };
     SpatialGrid grid;
     for (const Case& c : cases) {
