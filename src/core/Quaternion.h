@@ -23,11 +23,16 @@ struct Quaternion {
     // so the unrotated case is short-cut.
     Vector3 operator*(Vector3 v) const { return IsPlainIdentity() && v.SumIsFinite() ? Unrotated(v) : Rotate(v); }
     Quaternion Inverse() const { return {-x, -y, -z, w}; }
-    // The identity with positive zeros, the one the short cut is exact for.
+    // The identity with positive zeros, the one the short cut is exact for. A w of 1 has a single
+    // bit pattern, so the test is two looks at 64 bits each (it runs at every level of every walk).
     bool IsPlainIdentity() const
     {
-        return w == 1 && (std::bit_cast<std::uint32_t>(x) | std::bit_cast<std::uint32_t>(y) |
-                          std::bit_cast<std::uint32_t>(z)) == 0;
+        struct Halves {
+            std::uint64_t xy, zw;
+        };
+        constexpr Halves identity = std::bit_cast<Halves>(Quaternion{});
+        Halves h = std::bit_cast<Halves>(*this);
+        return h.xy == identity.xy && h.zw == identity.zw;
     }
     // The short cut: exactly what the full formula gives for the plain identity and a finite vector
     // (its zeros come out positive).
