@@ -46,15 +46,15 @@ bool Label::ReusePlainRun() const
 {
     // Hit points change on hundreds of labels a frame: a text with no line break and nothing markup
     // could start is one run in the label's colour, so a label that holds one run takes it in place.
-    std::string_view text = value;
-    constexpr auto npos = std::string_view::npos;
-    bool plain = text.find('\n') == npos && (!markup || text.find('[') == npos);
-    if (!plain || text.empty() || cachedRuns.size() != 1)
+    if (value.empty() || cachedRuns.size() != 1)
         return false;
+    for (char c : value)
+        if (c == '\n' || (c == '[' && markup))
+            return false;
     parsedMarkup = markup;
     runsColor = color;
     lines = 1;
-    cachedRuns[0].text.assign(text);
+    cachedRuns[0].text.assign(value);
     cachedRuns[0].color = color;
     cachedRuns[0].line = 0;
     plainRun[0] = true;
