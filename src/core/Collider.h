@@ -70,6 +70,9 @@ private:
     // The last physics step that made it a proxy, and its proxy there.
     std::uint64_t proxyStep = 0;
     std::uint32_t proxyIndex = 0;
+    // Its contacts as the a side in the set of the step runStep: [runStart, runEnd).
+    std::uint64_t runStep = 0;
+    std::uint32_t runStart = 0, runEnd = 0;
 };
 
 } // namespace rd

@@ -86,10 +86,13 @@ struct Physics::State {
     SpatialGrid grid;
     // The contact set of the last step, sorted by key.
     std::vector<Contact> contacts;
+    // The pairs a step finds that the set does not hold yet.
     std::vector<Contact> found;
     std::vector<Contact> ended;
-    // Room for sorting the found pairs in.
+    // Room for sorting the found pairs in and for merging them into the set.
     std::vector<Contact> sorting;
+    // Per contact of the set: 0 until this step finds it again, then its b side's proxy + 1.
+    std::vector<std::uint32_t> refound;
     // Counts steps; a collider notes the step that made it a proxy.
     std::uint64_t step = 0;
     // The contacts of each proxy as the b side, by position in the contact set, for the step
@@ -201,9 +204,32 @@ void Physics::TouchContact(State& s, std::size_t index)
     touch(*now.b, *now.a, now.bIn);
 }
 
-void Physics::IndexLaterSides(State& s)
+namespace {
+constexpr std::uint32_t kNoContact = UINT32_MAX;
+}
+
+std::uint32_t Physics::FindContact(const State& s, const Collider& a, std::uint64_t key)
+{
+    if (a.runStep != s.indexedStep)
+        return kNoContact;
+    auto first = s.contacts.begin() + a.runStart, last = s.contacts.begin() + a.runEnd;
+    auto at = std::lower_bound(first, last, key, [](const Contact& c, std::uint64_t k) { return c.key < k; });
+    return at != last && at->key == key ? static_cast<std::uint32_t>(at - s.contacts.begin()) : kNoContact;
+}
+
+void Physics::IndexSides(State& s)
 {
     s.indexedStep = s.step;
+    s.refound.assign(s.contacts.size(), 0);
+    // A collider's contacts as a are one run of the set.
+    for (std::size_t k = 0; k < s.contacts.size(); ++k) {
+        Collider& a = *s.contacts[k].a;
+        if (a.runStep != s.step) {
+            a.runStep = s.step;
+            a.runStart = static_cast<std::uint32_t>(k);
+        }
+        a.runEnd = static_cast<std::uint32_t>(k + 1);
+    }
     s.laterStarts.assign(s.proxies.size() + 1, 0);
     for (const Contact& c : s.contacts)
         ++s.laterStarts[c.laterProxy + 1];
@@ -225,15 +251,12 @@ void Physics::EndContacts(Collider& collider, bool notify)
         if (notify)
             EndContact(list, i);
     };
-    // The set is sorted by key and a has the lower slot, so the collider's contacts as a are one run
-    // of keys; as b, the step indexed them by proxy.
+    // The step indexed the collider's contacts as a (one run of the set) and as b (by proxy).
     std::vector<Contact>& set = s.contacts;
-    std::uint64_t slot = collider.Slot();
-    auto run = std::lower_bound(set.begin(), set.end(), slot << 32,
-                                [](const Contact& c, std::uint64_t key) { return c.key < key; });
-    for (auto i = static_cast<std::size_t>(run - set.begin()); i < set.size() && (set[i].key >> 32) == slot; ++i)
-        if (set[i].a == &collider)
-            end(set, i);
+    if (collider.runStep == s.indexedStep)
+        for (std::size_t i = collider.runStart; i < collider.runEnd; ++i)
+            if (set[i].a == &collider)
+                end(set, i);
     if (collider.proxyStep == s.indexedStep && collider.proxyIndex + 1u < s.laterStarts.size()) {
         for (std::uint32_t k = s.laterStarts[collider.proxyIndex]; k < s.laterStarts[collider.proxyIndex + 1]; ++k)
             if (set[s.laterIndex[k]].b == &collider)
@@ -263,6 +286,8 @@ void Physics::Reset()
     s.contacts.clear();
     s.found.clear();
     s.ended.clear();
+    s.sorting.clear();
+    s.refound.clear();
     // Steps keep counting, so that no collider's note of an earlier step matches a later index.
     s.indexedStep = 0;
     s.laterStarts.clear();
@@ -331,35 +356,42 @@ void Physics::Step()
         bool flip = q.slot < p.slot;
         const Proxy& lo = flip ? q : p;
         const Proxy& hi = flip ? p : q;
-        s.found.push_back({Key(lo.slot, hi.slot), lo.collider, hi.collider, flip ? i : j});
+        std::uint64_t key = Key(lo.slot, hi.slot);
+        std::uint32_t later = flip ? i : j;
+        // A pair the set holds for the same two colliders lasts; one whose slots came to others
+        // (the old pair ended) starts anew.
+        std::uint32_t known = FindContact(s, *lo.collider, key);
+        if (known != kNoContact) {
+            const Contact& old = s.contacts[known];
+            if (!old.dead && old.a == lo.collider && old.b == hi.collider) {
+                s.refound[known] = later + 1;
+                return;
+            }
+        }
+        s.found.push_back({key, lo.collider, hi.collider, later});
     });
     SortByKey(s.found, s.sorting);
 
-    // Walk the old and the new set together: only old = exit, both = stay, only new = enter.
+    // The set in order again: lasting contacts keep their place and flags, new ones go in by key,
+    // and the rest of the old set ends.
     s.ended.clear();
-    std::size_t i = 0, j = 0;
-    while (i < s.contacts.size() || j < s.found.size()) {
-        if (j == s.found.size() || (i < s.contacts.size() && s.contacts[i].key < s.found[j].key)) {
-            if (!s.contacts[i].dead)
-                s.ended.push_back(s.contacts[i]);
-            ++i;
-        } else if (i == s.contacts.size() || s.found[j].key < s.contacts[i].key) {
-            ++j;
-        } else {
-            const Contact& old = s.contacts[i];
-            Contact& now = s.found[j];
-            if (!old.dead && old.a == now.a && old.b == now.b) {
-                now.aIn = old.aIn;
-                now.bIn = old.bIn;
-            } else if (!old.dead) {
+    s.sorting.clear();
+    std::size_t fresh = 0;
+    for (std::size_t k = 0; k < s.contacts.size(); ++k) {
+        Contact& old = s.contacts[k];
+        if (!s.refound[k]) {
+            if (!old.dead)
                 s.ended.push_back(old);
-            }
-            ++i;
-            ++j;
+            continue;
         }
+        for (; fresh < s.found.size() && s.found[fresh].key < old.key; ++fresh)
+            s.sorting.push_back(s.found[fresh]);
+        old.laterProxy = s.refound[k] - 1;
+        s.sorting.push_back(old);
     }
-    std::swap(s.contacts, s.found);
-    IndexLaterSides(s);
+    s.sorting.insert(s.sorting.end(), s.found.begin() + static_cast<std::ptrdiff_t>(fresh), s.found.end());
+    std::swap(s.contacts, s.sorting);
+    IndexSides(s);
 
     // Everything is known before the first callback runs, so callbacks may switch objects off,
     // destroy them or add colliders without disturbing this step.
