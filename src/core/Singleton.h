@@ -16,12 +16,14 @@ public:
     // line) when no active object carries a T.
     static T* Inst()
     {
-        if (!instance) {
-            instance = Engine::FindObjectOfType<T>();
-            if (!instance)
-                Debug::LogError("Singleton " + TypeName<T>() + " is needed in the scene.");
-        }
-        return instance.Get();
+        // One look-up in the common case: managers are asked thousands of times a frame.
+        if (T* found = instance.Get())
+            return found;
+        T* found = Engine::FindObjectOfType<T>();
+        instance = found;
+        if (!found)
+            Debug::LogError("Singleton " + TypeName<T>() + " is needed in the scene.");
+        return found;
     }
 
 private:
