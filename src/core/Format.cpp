@@ -3,6 +3,7 @@
 #include "core/Debug.h"
 
 #include <cmath>
+#include <cstring>
 #include <locale>
 
 namespace rd {
@@ -66,27 +67,31 @@ std::string FormatN0(double value)
 void FormatN0(double value, std::string& out)
 {
     double whole = std::round(value);
-    // Beyond this (or not finite) the general path decides how the number reads.
-    if (!(std::fabs(whole) < 1e18)) {
+    // Beyond this (or not finite, or with an unusually long separator) the general path decides how
+    // the number reads.
+    if (!(std::fabs(whole) < 1e18) || separator.size() > 4) {
         out = FormatN0(value);
         return;
     }
     auto n = static_cast<long long>(whole);
     auto magnitude = static_cast<unsigned long long>(n < 0 ? -n : n);
-    char digits[20];
-    int count = 0;
+    // Written back to front into room for 18 digits, 6 separators and a sign, then copied once.
+    char text[48];
+    char* end = text + sizeof text;
+    char* at = end;
+    int digits = 0;
     do {
-        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        if (digits > 0 && digits % 3 == 0) {
+            at -= separator.size();
+            std::memcpy(at, separator.data(), separator.size());
+        }
+        *--at = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
+        ++digits;
     } while (magnitude > 0);
-    out.clear();
     if (n < 0)
-        out += '-';
-    for (int i = count - 1; i >= 0; --i) {
-        out += digits[i];
-        if (i > 0 && i % 3 == 0)
-            out += separator;
-    }
+        *--at = '-';
+    out.assign(at, end);
 }
 
 void SetThousandsSeparator(std::string_view text) { separator = text; }
