@@ -27,6 +27,9 @@ struct Proxy {
     Bounds bounds;
     // The box's corners, worked out once rather than for each pair.
     Vector3 lo, hi;
+    // The collider's contacts as the a side in the set of the last step (empty when it has none),
+    // copied here so that pairing does not visit the collider.
+    std::uint32_t runStart, runEnd;
     Collider::Kind kind;
     // The collider's slot, kept here so that a pair is ordered without visiting both colliders.
     std::uint32_t slot;
@@ -208,13 +211,12 @@ namespace {
 constexpr std::uint32_t kNoContact = UINT32_MAX;
 }
 
-std::uint32_t Physics::FindContact(const State& s, const Collider& a, std::uint64_t key)
+std::uint32_t Physics::FindContact(const State& s, std::uint32_t runStart, std::uint32_t runEnd, std::uint64_t key)
 {
-    if (a.runStep != s.indexedStep)
-        return kNoContact;
-    auto first = s.contacts.begin() + a.runStart, last = s.contacts.begin() + a.runEnd;
-    auto at = std::lower_bound(first, last, key, [](const Contact& c, std::uint64_t k) { return c.key < k; });
-    return at != last && at->key == key ? static_cast<std::uint32_t>(at - s.contacts.begin()) : kNoContact;
+    const Contact* set = s.contacts.data();
+    const Contact* at = std::lower_bound(set + runStart, set + runEnd, key,
+                                         [](const Contact& c, std::uint64_t k) { return c.key < k; });
+    return at != set + runEnd && at->key == key ? static_cast<std::uint32_t>(at - set) : kNoContact;
 }
 
 void Physics::IndexSides(State& s)
@@ -339,13 +341,19 @@ void Physics::Step()
             continue;
         c->proxyStep = s.step;
         c->proxyIndex = static_cast<std::uint32_t>(s.proxies.size());
-        s.proxies.push_back({c, c->gameObject(), b, lo, hi, c->kind(), c->Slot()});
+        bool hasRun = c->runStep == s.indexedStep;
+        s.proxies.push_back({c, c->gameObject(), b, lo, hi, hasRun ? c->runStart : 0, hasRun ? c->runEnd : 0, c->kind(),
+                             c->Slot()});
     }
 
     s.found.clear();
-    s.grid.ForEachPair([&s](std::uint32_t i, std::uint32_t j) {
-        const Proxy& p = s.proxies[i];
-        const Proxy& q = s.proxies[j];
+    // Plain pointers, which the compiler need not load again after each write to the found list.
+    const Proxy* proxies = s.proxies.data();
+    const Contact* set = s.contacts.data();
+    std::uint32_t* refound = s.refound.data();
+    s.grid.ForEachPair([&s, proxies, set, refound](std::uint32_t i, std::uint32_t j) {
+        const Proxy& p = proxies[i];
+        const Proxy& q = proxies[j];
         // Two plain solids never report (the grid leaves their pairs out); colliders of one object do
         // not touch each other. Most pairs of a cell are apart, so the inline box test comes before
         // the shape test.
@@ -360,11 +368,11 @@ void Physics::Step()
         std::uint32_t later = flip ? i : j;
         // A pair the set holds for the same two colliders lasts; one whose slots came to others
         // (the old pair ended) starts anew.
-        std::uint32_t known = FindContact(s, *lo.collider, key);
+        std::uint32_t known = FindContact(s, lo.runStart, lo.runEnd, key);
         if (known != kNoContact) {
-            const Contact& old = s.contacts[known];
+            const Contact& old = set[known];
             if (!old.dead && old.a == lo.collider && old.b == hi.collider) {
-                s.refound[known] = later + 1;
+                refound[known] = later + 1;
                 return;
             }
         }

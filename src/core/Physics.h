@@ -54,8 +54,8 @@ private:
     static std::uint8_t HookFor(Callback callback);
     static void EndContact(std::vector<Contact>& list, std::size_t index);
     static void TouchContact(State& s, std::size_t index);
-    // The set's contact with the key whose a side is the collider, UINT32_MAX when it has none.
-    static std::uint32_t FindContact(const State& s, const Collider& a, std::uint64_t key);
+    // The set's contact with the key among [runStart, runEnd), UINT32_MAX when it has none.
+    static std::uint32_t FindContact(const State& s, std::uint32_t runStart, std::uint32_t runEnd, std::uint64_t key);
     // Notes each collider's contacts as the a side and lists each proxy's as the b side, so that a
     // step finds the pairs it knew and a collider leaving finds its own at once.
     static void IndexSides(State& s);
