@@ -125,14 +125,14 @@ std::uint8_t Physics::HookFor(Callback callback)
     return Component::kHookTriggerExit;
 }
 
-void Physics::Deliver(State& s, Callback event, Collider& self, Collider& other)
+bool Physics::Deliver(State& s, Callback event, Collider& self, Collider& other)
 {
     GameObject* object = self.gameObject();
     // Most contacts are between objects deaf to the call (a crowd standing in an area that only
     // counts who walks in).
     const std::uint8_t hook = HookFor(event);
     if (!(object->componentHooks & hook))
-        return;
+        return false;
     Ref<Collider> selfRef(&self), otherRef(&other);
     std::uint32_t departures = s.departures;
     const auto& components = object->GetComponents();
@@ -152,6 +152,7 @@ void Physics::Deliver(State& s, Callback event, Collider& self, Collider& other)
         case Callback::Exit: c->OnTriggerExit(&other); break;
         }
     }
+    return true;
 }
 
 // Exit to each side that heard Enter and is still active; an inactive side hears nothing.
@@ -191,10 +192,7 @@ void Physics::TouchContact(State& s, std::size_t index)
     auto touch = [&s](Collider& self, Collider& other, bool& in) {
         Callback event = in ? Callback::Stay : Callback::Enter;
         in = true;
-        if (!(self.gameObject()->componentHooks & HookFor(event)))
-            return false;
-        Deliver(s, event, self, other);
-        return true;
+        return Deliver(s, event, self, other);
     };
     Contact& c = s.contacts[index];
     if (!participating(c))

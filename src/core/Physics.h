@@ -49,7 +49,8 @@ private:
     static void Unregister(Collider& collider, bool notify);
     // Ends the collider's contacts now; with notify, each side still active hears OnTriggerExit.
     static void EndContacts(Collider& collider, bool notify = true);
-    static void Deliver(State& s, Callback callback, Collider& self, Collider& other);
+    // Calls every component of self's object that hears the callback; false when none of them does.
+    static bool Deliver(State& s, Callback callback, Collider& self, Collider& other);
     // The component hook that hears the callback.
     static std::uint8_t HookFor(Callback callback);
     static void EndContact(std::vector<Contact>& list, std::size_t index);
