@@ -18,6 +18,18 @@ namespace rd {
 
 enum class Physics::Callback : unsigned char { Enter, Stay, Exit };
 
+inline std::uint8_t Physics::HookFor(Callback callback)
+{
+    constexpr std::array<std::uint8_t, 3> hooks{Component::kHookTriggerEnter, Component::kHookTriggerStay,
+                                                Component::kHookTriggerExit};
+    return hooks[static_cast<std::size_t>(callback)];
+}
+
+inline bool Physics::Listens(const Collider& self, Callback callback)
+{
+    return self.gameObject()->componentHooks & HookFor(callback);
+}
+
 namespace {
 
 // What the broad and narrow phase need of a collider, taken once per step.
@@ -115,24 +127,10 @@ Physics::State& Physics::S()
     return state;
 }
 
-std::uint8_t Physics::HookFor(Callback callback)
-{
-    switch (callback) {
-    case Callback::Enter: return Component::kHookTriggerEnter;
-    case Callback::Stay: return Component::kHookTriggerStay;
-    case Callback::Exit: break;
-    }
-    return Component::kHookTriggerExit;
-}
-
-bool Physics::Deliver(State& s, Callback event, Collider& self, Collider& other)
+void Physics::Deliver(State& s, Callback event, Collider& self, Collider& other)
 {
     GameObject* object = self.gameObject();
-    // Most contacts are between objects deaf to the call (a crowd standing in an area that only
-    // counts who walks in).
     const std::uint8_t hook = HookFor(event);
-    if (!(object->componentHooks & hook))
-        return false;
     Ref<Collider> selfRef(&self), otherRef(&other);
     std::uint32_t departures = s.departures;
     const auto& components = object->GetComponents();
@@ -152,7 +150,6 @@ bool Physics::Deliver(State& s, Callback event, Collider& self, Collider& other)
         case Callback::Exit: c->OnTriggerExit(&other); break;
         }
     }
-    return true;
 }
 
 // Exit to each side that heard Enter and is still active; an inactive side hears nothing.
@@ -178,7 +175,7 @@ void Physics::EndContact(std::vector<Contact>& list, std::size_t index)
             return;
         Collider* self = sideA ? c.a : c.b;
         Collider* other = sideA ? c.b : c.a;
-        if (self->gameObject()->activeInHierarchy())
+        if (self->gameObject()->activeInHierarchy() && Listens(*self, Callback::Exit))
             Deliver(s, Callback::Exit, *self, *other);
     }
 }
@@ -188,11 +185,16 @@ void Physics::EndContact(std::vector<Contact>& list, std::size_t index)
 void Physics::TouchContact(State& s, std::size_t index)
 {
     auto participating = [](const Contact& c) { return !c.dead && c.a->Participates() && c.b->Participates(); };
-    // Whether the side's object has a component for the call; only then can anything change.
+    // Whether the side's object has a component for the call; only then can anything change. Most
+    // contacts are between objects deaf to the call (a crowd standing in an area that only counts who
+    // walks in), so that is known before any call.
     auto touch = [&s](Collider& self, Collider& other, bool& in) {
         Callback event = in ? Callback::Stay : Callback::Enter;
         in = true;
-        return Deliver(s, event, self, other);
+        if (!Listens(self, event))
+            return false;
+        Deliver(s, event, self, other);
+        return true;
     };
     Contact& c = s.contacts[index];
     if (!participating(c))
@@ -215,6 +217,28 @@ std::uint32_t Physics::FindContact(const State& s, std::uint32_t runStart, std::
     const Contact* at = std::lower_bound(set + runStart, set + runEnd, key,
                                          [](const Contact& c, std::uint64_t k) { return c.key < k; });
     return at != set + runEnd && at->key == key ? static_cast<std::uint32_t>(at - set) : kNoContact;
+}
+
+void Physics::NotePair(State& s, std::uint32_t i, std::uint32_t j)
+{
+    const Proxy& p = s.proxies[i];
+    const Proxy& q = s.proxies[j];
+    bool flip = q.slot < p.slot;
+    const Proxy& lo = flip ? q : p;
+    const Proxy& hi = flip ? p : q;
+    std::uint64_t key = Key(lo.slot, hi.slot);
+    std::uint32_t later = flip ? i : j;
+    // A pair the set holds for the same two colliders lasts; one whose slots came to others (the old
+    // pair ended) starts anew.
+    std::uint32_t known = FindContact(s, lo.runStart, lo.runEnd, key);
+    if (known != kNoContact) {
+        const Contact& old = s.contacts[known];
+        if (!old.dead && old.a == lo.collider && old.b == hi.collider) {
+            s.refound[known] = later + 1;
+            return;
+        }
+    }
+    s.found.push_back({key, lo.collider, hi.collider, later});
 }
 
 void Physics::IndexSides(State& s)
@@ -345,36 +369,18 @@ void Physics::Step()
     }
 
     s.found.clear();
-    // Plain pointers, which the compiler need not load again after each write to the found list.
     const Proxy* proxies = s.proxies.data();
-    const Contact* set = s.contacts.data();
-    std::uint32_t* refound = s.refound.data();
-    s.grid.ForEachPair([&s, proxies, set, refound](std::uint32_t i, std::uint32_t j) {
+    // Most pairs of a cell are apart, so this small test runs inline in the grid's loops and only a
+    // pair that touches is looked up in the set.
+    s.grid.ForEachPair([&s, proxies](std::uint32_t i, std::uint32_t j) {
         const Proxy& p = proxies[i];
         const Proxy& q = proxies[j];
         // Two plain solids never report (the grid leaves their pairs out); colliders of one object do
-        // not touch each other. Most pairs of a cell are apart, so the inline box test comes before
-        // the shape test.
+        // not touch each other. The box test comes before the shape test.
         bool boxesMeet = p.lo.x <= q.hi.x && q.lo.x <= p.hi.x && p.lo.y <= q.hi.y && q.lo.y <= p.hi.y &&
                          p.lo.z <= q.hi.z && q.lo.z <= p.hi.z;
-        if (!boxesMeet || p.owner == q.owner || !Collider::Overlap(p.kind, p.bounds, q.kind, q.bounds))
-            return;
-        bool flip = q.slot < p.slot;
-        const Proxy& lo = flip ? q : p;
-        const Proxy& hi = flip ? p : q;
-        std::uint64_t key = Key(lo.slot, hi.slot);
-        std::uint32_t later = flip ? i : j;
-        // A pair the set holds for the same two colliders lasts; one whose slots came to others
-        // (the old pair ended) starts anew.
-        std::uint32_t known = FindContact(s, lo.runStart, lo.runEnd, key);
-        if (known != kNoContact) {
-            const Contact& old = set[known];
-            if (!old.dead && old.a == lo.collider && old.b == hi.collider) {
-                refound[known] = later + 1;
-                return;
-            }
-        }
-        s.found.push_back({key, lo.collider, hi.collider, later});
+        if (boxesMeet && p.owner != q.owner && Collider::Overlap(p.kind, p.bounds, q.kind, q.bounds))
+            NotePair(s, i, j);
     });
     SortByKey(s.found, s.sorting);
 

@@ -49,14 +49,18 @@ private:
     static void Unregister(Collider& collider, bool notify);
     // Ends the collider's contacts now; with notify, each side still active hears OnTriggerExit.
     static void EndContacts(Collider& collider, bool notify = true);
-    // Calls every component of self's object that hears the callback; false when none of them does.
-    static bool Deliver(State& s, Callback callback, Collider& self, Collider& other);
+    // Calls every component of self's object that hears the callback.
+    static void Deliver(State& s, Callback callback, Collider& self, Collider& other);
     // The component hook that hears the callback.
     static std::uint8_t HookFor(Callback callback);
+    // Whether self's object has a component that hears the callback.
+    static bool Listens(const Collider& self, Callback callback);
     static void EndContact(std::vector<Contact>& list, std::size_t index);
     static void TouchContact(State& s, std::size_t index);
     // The set's contact with the key among [runStart, runEnd), UINT32_MAX when it has none.
     static std::uint32_t FindContact(const State& s, std::uint32_t runStart, std::uint32_t runEnd, std::uint64_t key);
+    // A touching pair of this step's proxies: found again in the last set, or new.
+    static void NotePair(State& s, std::uint32_t i, std::uint32_t j);
     // Notes each collider's contacts as the a side and lists each proxy's as the b side, so that a
     // step finds the pairs it knew and a collider leaving finds its own at once.
     static void IndexSides(State& s);
