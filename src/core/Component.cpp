@@ -18,6 +18,8 @@ void Component::SetEnabled(bool value)
     if (isEnabled == value)
         return;
     isEnabled = value;
+    if (Engine::Exists())
+        Engine::Current().NoteUpdatable(*this);
     if (!owner || !owner->activeInHierarchy())
         return;
     if (value && !live) {

@@ -14,6 +14,7 @@
 #include "core/Time.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace rd {
 
@@ -109,20 +110,40 @@ void Engine::Frame()
 
 void Engine::UpdateComponents()
 {
-    // Components added during this pass start next frame.
+    // Components added during this pass start next frame. A word of the bits is read again after each
+    // call, which may wake or stop others.
     std::size_t count = updaters.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = updaters[i];
-        if (!c || !c->isEnabled || !c->owner->activeInHierarchy())
-            continue;
-        if (!c->started) {
-            c->started = true;
-            c->Start();
-            if (!updaters[i] || !c->isActiveAndEnabled())
+    for (std::size_t w = 0; w * 64 < count; ++w) {
+        std::size_t i = 0;
+        auto after = [&i] { return ~std::uint64_t{0} << (i % 64) << 1; };
+        for (std::uint64_t word = updatable[w]; word; word = updatable[w] & after()) {
+            i = w * 64 + static_cast<std::size_t>(std::countr_zero(word));
+            if (i >= count)
+                break;
+            Component* c = updaters[i];
+            if (!c || !c->isEnabled || !c->owner->activeInHierarchy())
                 continue;
+            if (!c->started) {
+                c->started = true;
+                c->Start();
+                if (!updaters[i] || !c->isActiveAndEnabled())
+                    continue;
+            }
+            c->Update();
         }
-        c->Update();
     }
+}
+
+void Engine::NoteUpdatable(const Component& component)
+{
+    std::size_t i = component.updateIndex;
+    if (i >= updaters.size())
+        return;
+    std::uint64_t bit = std::uint64_t{1} << (i % 64);
+    if (component.isEnabled && component.owner && component.owner->activeInHierarchy())
+        updatable[i / 64] |= bit;
+    else
+        updatable[i / 64] &= ~bit;
 }
 
 void Engine::RegisterObject(GameObject* object)
@@ -138,6 +159,9 @@ void Engine::RegisterComponent(Component* component)
     if (component->hooks & (Component::kHookStart | Component::kHookUpdate)) {
         component->updateIndex = updaters.size();
         updaters.push_back(component);
+        if (updatable.size() * 64 < updaters.size())
+            updatable.push_back(0);
+        NoteUpdatable(*component);
     }
 }
 
@@ -157,8 +181,10 @@ void Engine::Forget(Component* component)
         registriesDirty = true;
     }
     component->registryIndex = SIZE_MAX;
-    if (component->updateIndex < updaters.size() && updaters[component->updateIndex] == component)
+    if (component->updateIndex < updaters.size() && updaters[component->updateIndex] == component) {
+        updatable[component->updateIndex / 64] &= ~(std::uint64_t{1} << (component->updateIndex % 64));
         updaters[component->updateIndex] = nullptr;
+    }
     component->updateIndex = SIZE_MAX;
 }
 
@@ -174,8 +200,11 @@ void Engine::CompactRegistries()
         allObjects[i]->registryIndex = i;
     for (std::size_t i = 0; i < components.size(); ++i)
         components[i]->registryIndex = i;
-    for (std::size_t i = 0; i < updaters.size(); ++i)
+    updatable.assign((updaters.size() + 63) / 64, 0);
+    for (std::size_t i = 0; i < updaters.size(); ++i) {
         updaters[i]->updateIndex = i;
+        NoteUpdatable(*updaters[i]);
+    }
 }
 
 void Engine::DestroyPending()

@@ -4,6 +4,7 @@
 #include "core/Ref.h"
 #include "core/SceneManager.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -86,6 +87,9 @@ private:
     void DestroyNow(GameObject* object);
     void DestroyComponentNow(Component* component);
     void CompactRegistries();
+    // Marks whether an updating component may update now: enabled on an object active in the
+    // hierarchy. Called wherever either changes.
+    void NoteUpdatable(const Component& component);
 
     Platform& backend;
     std::unique_ptr<Scene> persistent;
@@ -94,6 +98,9 @@ private:
     std::vector<Component*> components;
     // The components whose type starts or updates, in the same order: the update pass walks only them.
     std::vector<Component*> updaters;
+    // One bit per updater, set while it may update, so that the pass never touches the pooled half of
+    // the list that sleeps.
+    std::vector<std::uint64_t> updatable;
     std::vector<Ref<GameObject>> pendingObjects;
     std::vector<Ref<Component>> pendingComponents;
     std::vector<PointerEvent> inputEvents;

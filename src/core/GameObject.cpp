@@ -58,6 +58,9 @@ void GameObject::UpdateHierarchyState(bool parentActive)
     if (now == activeHierarchy)
         return;
     activeHierarchy = now;
+    if (Engine::Exists())
+        for (const auto& c : components)
+            Engine::Current().NoteUpdatable(*c);
     // Callbacks may add components or flip the state again, so walk by index and re-check.
     for (std::size_t i = 0; i < components.size() && activeHierarchy == now; ++i) {
         Component* c = components[i].get();

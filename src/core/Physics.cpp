@@ -245,18 +245,18 @@ void Physics::IndexSides(State& s)
 {
     s.indexedStep = s.step;
     s.refound.assign(s.contacts.size(), 0);
-    // A collider's contacts as a are one run of the set.
+    s.laterStarts.assign(s.proxies.size() + 1, 0);
     for (std::size_t k = 0; k < s.contacts.size(); ++k) {
-        Collider& a = *s.contacts[k].a;
+        const Contact& c = s.contacts[k];
+        // A collider's contacts as a are one run of the set.
+        Collider& a = *c.a;
         if (a.runStep != s.step) {
             a.runStep = s.step;
             a.runStart = static_cast<std::uint32_t>(k);
         }
         a.runEnd = static_cast<std::uint32_t>(k + 1);
-    }
-    s.laterStarts.assign(s.proxies.size() + 1, 0);
-    for (const Contact& c : s.contacts)
         ++s.laterStarts[c.laterProxy + 1];
+    }
     for (std::size_t p = 1; p < s.laterStarts.size(); ++p)
         s.laterStarts[p] += s.laterStarts[p - 1];
     s.laterCursor.assign(s.laterStarts.begin(), s.laterStarts.end() - 1);

@@ -93,6 +93,47 @@ TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame)
     EXPECT_THAT(log, ElementsAre("late.Awake", "late.OnEnable", "late.Start", "late.Update"));
 }
 
+// The pass skips sleeping components without looking at them; what an update wakes or stops further
+// on is heard in the same pass, what it wakes behind it from the next frame on.
+TEST_F(LifecycleTest, UpdateThatWakesOrStopsOthersIsHeardInTheSamePass)
+{
+    struct Switcher : Component {
+        std::vector<GameObject*> objects;
+        void Update() override
+        {
+            objects[0]->SetActive(true);
+            objects[70]->SetActive(false);
+            objects[130]->SetActive(true);
+            objects[150]->GetComponent<Recorder>()->SetEnabled(false);
+            objects[199]->SetActive(true);
+        }
+    };
+    std::vector<GameObject*> objects;
+    GameObject* early = GameObject::Create("early");
+    early->SetActive(false);
+    early->AddComponent<Recorder>(log, "early");
+    objects.push_back(early);
+    auto* switcher = GameObject::Create("switcher")->AddComponent<Switcher>();
+    for (int k = 1; k < 200; ++k) {
+        GameObject* o = GameObject::Create("o");
+        o->SetActive(k == 70 || k == 150);
+        o->AddComponent<Recorder>(log, std::to_string(k));
+        objects.push_back(o);
+    }
+    switcher->objects = objects;
+    auto frameUpdates = [this] {
+        log.clear();
+        Frames(1);
+        std::vector<std::string> updates;
+        for (const std::string& line : log)
+            if (line.ends_with(".Start") || line.ends_with(".Update"))
+                updates.push_back(line);
+        return updates;
+    };
+    EXPECT_THAT(frameUpdates(), ElementsAre("130.Start", "130.Update", "199.Start", "199.Update"));
+    EXPECT_THAT(frameUpdates(), ElementsAre("early.Start", "early.Update", "130.Update", "199.Update"));
+}
+
 TEST_F(LifecycleTest, EngineShutdownDestroysEverything)
 {
     GameObject* o = GameObject::Create("o");
