@@ -8,7 +8,7 @@ void ClassPos::SetPos(const Ref<GameObject>& unitObject)
     if (!o)
         return;
     unit = unitObject;
-    o->localPosition = {x, o->localPosition.y, y};
+    o->SetLocalPosition({x, o->localPosition().y, y});
 }
 
 void ClassPos::SaveFile(bool _isUse, std::int32_t _unitID)

@@ -142,17 +142,19 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays)
         owned = home->TakeRoot(this);
     }
     parentObject = newParent;
+    Moved();
+    Scaled();
     if (newParent)
         newParent->childObjects.push_back(std::move(owned));
     else
         home->AddRoot(std::move(owned));
 
     if (worldPositionStays) {
-        localRotation = newParent ? newParent->rotation().Inverse() * worldRot : worldRot;
+        SetLocalRotation(newParent ? newParent->rotation().Inverse() * worldRot : worldRot);
         Vector3 parentScale = newParent ? newParent->lossyScale() : Vector3::One();
         auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
-        localScale = {div(worldScale.x, parentScale.x), div(worldScale.y, parentScale.y),
-                      div(worldScale.z, parentScale.z)};
+        SetLocalScale({div(worldScale.x, parentScale.x), div(worldScale.y, parentScale.y),
+                       div(worldScale.z, parentScale.z)});
         SetPosition(worldPos);
     }
     UpdateHierarchyState(newParent ? newParent->activeHierarchy : true);
@@ -173,7 +175,7 @@ namespace {
 // One level of an unrotated object on the rotation's short cut, without its look at the point.
 Vector3 UnrotatedLevel(const GameObject& o, Vector3 p)
 {
-    return o.localPosition + Quaternion::Unrotated(Vector3::Scale(o.localScale, p));
+    return o.localPosition() + Quaternion::Unrotated(Vector3::Scale(o.localScale(), p));
 }
 } // namespace
 
@@ -185,68 +187,49 @@ Vector3 GameObject::TransformPoint(Vector3 local) const
     // or a point too large to be sure, is worked out again level by level.
     Vector3 p = local;
     for (const GameObject* o = this; o; o = o->parentObject) {
-        if (!o->localRotation.IsPlainIdentity())
+        if (!o->ownRotation.IsPlainIdentity())
             return TransformPointByLevel(local);
         p = UnrotatedLevel(*o, p);
     }
     return p.SumIsFinite() ? p : TransformPointByLevel(local);
 }
 
-Vector3 GameObject::TransformPoint(Vector3 local, Vector3& worldPosition) const
-{
-    // The walk of TransformPoint, with the own position one level behind the point: a monster wants
-    // its place and its body's every frame.
-    if (localRotation.IsPlainIdentity()) {
-        Vector3 point = UnrotatedLevel(*this, local);
-        Vector3 own = localPosition;
-        const GameObject* o = parentObject;
-        for (; o && o->localRotation.IsPlainIdentity(); o = o->parentObject) {
-            point = UnrotatedLevel(*o, point);
-            own = UnrotatedLevel(*o, own);
-        }
-        if (!o && (point + own).SumIsFinite()) {
-            worldPosition = own;
-            return point;
-        }
-    }
-    worldPosition = position();
-    return TransformPoint(local);
-}
-
 Vector3 GameObject::TransformPointByLevel(Vector3 local) const
 {
     Vector3 p = local;
     for (const GameObject* o = this; o; o = o->parentObject)
-        p = o->localPosition + o->localRotation * Vector3::Scale(o->localScale, p);
+        p = o->ownPosition + o->ownRotation * Vector3::Scale(o->ownScale, p);
     return p;
 }
 
 Vector3 GameObject::InverseTransformPoint(Vector3 world) const
 {
     Vector3 p = parentObject ? parentObject->InverseTransformPoint(world) : world;
-    Vector3 r = localRotation.Inverse() * (p - localPosition);
+    Vector3 r = ownRotation.Inverse() * (p - ownPosition);
     auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
-    return {div(r.x, localScale.x), div(r.y, localScale.y), div(r.z, localScale.z)};
+    return {div(r.x, ownScale.x), div(r.y, ownScale.y), div(r.z, ownScale.z)};
 }
 
-Vector3 GameObject::position() const
+void GameObject::KeepPosition() const
 {
-    return parentObject ? parentObject->TransformPoint(localPosition) : localPosition;
+    cachedPosition = parentObject->TransformPoint(ownPosition);
+    positionSeen = moveClock;
 }
 
 void GameObject::SetPosition(Vector3 world)
 {
-    localPosition = parentObject ? parentObject->InverseTransformPoint(world) : world;
+    SetLocalPosition(parentObject ? parentObject->InverseTransformPoint(world) : world);
 }
 
 Quaternion GameObject::rotation() const
 {
-    return parentObject ? parentObject->rotation() * localRotation : localRotation;
+    return parentObject ? parentObject->rotation() * ownRotation : ownRotation;
 }
 
-Vector3 GameObject::lossyScale() const
+void GameObject::KeepScale() const
 {
-    return parentObject ? Vector3::Scale(parentObject->lossyScale(), localScale) : localScale;
+    cachedScale = Vector3::Scale(parentObject->lossyScale(), ownScale);
+    scaleSeen = scaleClock;
 }
 
 GameObject* GameObject::Find(std::string_view objectName)
