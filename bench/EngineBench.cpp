@@ -54,7 +54,7 @@ public:
             p = {3 * side - d, 0, side};
         else
             p = {0, 0, 4 * side - d};
-        gameObject()->SetLocalPosition(p);
+        gameObject()->localPosition = p;
     }
     void OnTriggerEnter(Collider*) override { ++contacts; }
     int contacts = 0;

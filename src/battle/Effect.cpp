@@ -75,7 +75,7 @@ void Effect::PlaceNear(GameObject& area, const GameObject& at)
     float r1 = Random::Range(-0.2f, 0.2f);
     float r2 = Random::Range(-0.2f, 0.2f);
     area.SetPosition(at.position() + Vector3{r1, 0, r2});
-    area.SetLocalScale(Vector3::One());
+    area.localScale = Vector3::One();
 }
 
 void Effect::ApplySkill()
@@ -107,7 +107,7 @@ void Effect::ApplySkill()
         if (static_cast<float>(r) < 0.4f * static_cast<float>(level) && !m->isBoss) {
             if (GameObject* marker = SkillObject("Items/Death")) {
                 marker->SetPosition(target.position());
-                marker->SetLocalScale(Vector3::One());
+                marker->localScale = Vector3::One();
                 marker->SetActive(true);
             }
             m->hp = 0;

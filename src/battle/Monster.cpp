@@ -27,14 +27,14 @@ void Monster::Awake()
     maxMoveSpeed = moveSpeed;
     float markerScale = isBoss ? 2.0f : 1.0f;
     if (GameObject* skull = Resources::Instantiate("Items/Poison", gameObject())) {
-        skull->SetLocalPosition({0, 1, 0});
-        skull->SetLocalScale(Vector3::One() * markerScale);
+        skull->localPosition = {0, 1, 0};
+        skull->localScale = Vector3::One() * markerScale;
         skull->SetActive(false);
         poisonSkull = skull;
     }
     if (GameObject* ice = Resources::Instantiate("Items/Ice", body.Get() ? body.Get() : gameObject())) {
-        ice->SetLocalPosition({0, 1, 0});
-        ice->SetLocalScale(Vector3::One() * markerScale);
+        ice->localPosition = {0, 1, 0};
+        ice->localScale = Vector3::One() * markerScale;
         ice->SetActive(false);
         objIce = ice;
     }
@@ -117,16 +117,23 @@ void Monster::Walk()
     MonsterManager* stages = MonsterManager::Inst();
     if (!stages)
         return;
-    GameObject* self = gameObject();
     auto waypoint = [&](std::int32_t index) -> Vector3 {
         GameObject* w = stages->pos[static_cast<std::size_t>(index)].Get();
-        return w ? w->position() : self->position();
+        return w ? w->position() : gameObject()->position();
     };
-    // Kept places: waypoints never move, and the units' aim kept the own place after the last step.
-    Vector3 here = self->position();
+    GameObject* b = body.Get();
+    Vector3 here, bodyPlace;
+    if (b && b->parent() == gameObject()) {
+        // The body hangs under the monster: its place comes along with the monster's own.
+        bodyPlace = gameObject()->TransformPoint(b->localPosition, here);
+    } else {
+        here = gameObject()->position();
+        if (b)
+            bodyPlace = b->position();
+    }
     pos = waypoint(posCount);
-    if (GameObject* b = body.Get())
-        pos.y = b->position().y;
+    if (b)
+        pos.y = bodyPlace.y;
     direction = pos - here;
     direction.y = 0;
     distance = direction.Magnitude();
@@ -152,7 +159,7 @@ void Monster::Walk()
         pos = waypoint(posCount);
         direction = (pos - here).Normalized();
     }
-    self->SetLocalPosition(self->localPosition() + direction * (Time::deltaTime * moveSpeed * GameTime()));
+    gameObject()->localPosition += direction * (Time::deltaTime * moveSpeed * GameTime());
 }
 
 Routine Monster::CoDie()

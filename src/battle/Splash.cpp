@@ -14,7 +14,7 @@ void Splash::OnEnable()
     GameInfo* board = GameInfo::Inst();
     std::int32_t level = board ? board->upgrade[0] : 1;
     float gameTime = board && board->gameTime > 0 ? board->gameTime : 1.0f;
-    gameObject()->SetLocalScale(Vector3::One() * ScaleAt(level));
+    gameObject()->localScale = Vector3::One() * ScaleAt(level);
     life.Start(effectTime / gameTime);
 }
 

@@ -181,7 +181,7 @@ void Unit::BuildPool()
         if (!b)
             break;
         b->name = unitInfo->bulletName + "_" + std::to_string(i);
-        b->SetLocalPosition(Vector3::Zero());
+        b->localPosition = Vector3::Zero();
         if (auto* bullet = b->GetComponent<Bullet>()) {
             bullet->damage = static_cast<float>(unitInfo->unitAttack);
             bullet->effectName = unitInfo->effectName;

@@ -8,7 +8,7 @@ void ClassPos::SetPos(const Ref<GameObject>& unitObject)
     if (!o)
         return;
     unit = unitObject;
-    o->SetLocalPosition({x, o->localPosition().y, y});
+    o->localPosition = {x, o->localPosition.y, y};
 }
 
 void ClassPos::SaveFile(bool _isUse, std::int32_t _unitID)

@@ -41,7 +41,7 @@ void GameInfo::Awake()
             record.indexWidth = w;
             record.indexHeight = h;
             if (GameObject* slot = Resources::Instantiate(prefabPos, unitStore.Get())) {
-                slot->SetLocalPosition({record.x, 1, record.y});
+                slot->localPosition = {record.x, 1, record.y};
                 if (auto* slotPos = slot->GetComponent<SlotPos>())
                     slotPos->classPos = &record;
             }
@@ -79,7 +79,7 @@ GameObject* GameInfo::CreateUnit(const UnitInfo& info, const ClassPos& slot)
     if (move)
         move->number = unitCount;
     unitCount += 1;
-    unit->SetLocalPosition({slot.x, 1.5f, slot.y});
+    unit->localPosition = {slot.x, 1.5f, slot.y};
     unit->name = std::to_string(info.unitID);
     return unit;
 }

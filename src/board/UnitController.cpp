@@ -111,7 +111,7 @@ void UnitController::DragHandling()
             return;
         unit = probe.unitHit;
         unitMove = probe.unitHit->GetComponent<UnitMove>();
-        unitPosTemp = probe.unitHit->localPosition();
+        unitPosTemp = probe.unitHit->localPosition;
         if (UnitMove* move = unitMove.Get())
             if (BoxCollider* box = move->boxCollider.Get())
                 box->SetEnabled(false);
@@ -142,7 +142,7 @@ void UnitController::DragHandling()
 void UnitController::PutBack()
 {
     if (GameObject* held = unit.Get())
-        held->SetLocalPosition(unitPosTemp);
+        held->localPosition = unitPosTemp;
 }
 
 void UnitController::Drop(ClassPos& s)
@@ -246,9 +246,9 @@ void UnitController::TapUnit(GameObject& u)
     ClassPos& before = *classPosBefore;
     ClassPos& after = *classPosAfter;
     if (UnitId(u) != UnitId(*selected)) {
-        Vector3 a = selected->localPosition();
-        selected->SetLocalPosition(u.localPosition());
-        u.SetLocalPosition(a);
+        Vector3 a = selected->localPosition;
+        selected->localPosition = u.localPosition;
+        u.localPosition = a;
         Swap(*selected, before, u, after);
         ResetUnitInfo();
         return;

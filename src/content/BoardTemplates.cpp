@@ -55,7 +55,7 @@ GameObject* BuildUnit(GameObject* parent, int level)
     for (int i = 0; i < muzzles; ++i) {
         GameObject* muzzle = GameObject::Create("muzzle" + std::to_string(i), body);
         float across = muzzles == 1 ? 0.0f : -0.25f + 0.5f * static_cast<float>(i) / static_cast<float>(muzzles - 1);
-        muzzle->SetLocalPosition({across, 0.1f, 0.3f});
+        muzzle->localPosition = {across, 0.1f, 0.3f};
         muzzle->AddComponent<Sprite>()->spriteName = "muzzle";
         auto* pulse = muzzle->AddComponent<TweenScale>();
         pulse->from = Vector3::One() * 1.5f;
@@ -66,7 +66,7 @@ GameObject* BuildUnit(GameObject* parent, int level)
 
     // The level-up sign, shown for a second when the unit's class is upgraded.
     GameObject* sign = GameObject::Create("imgLevelUp", root);
-    sign->SetLocalPosition({0, 0.5f, 0.45f});
+    sign->localPosition = {0, 0.5f, 0.45f};
     sign->AddComponent<Sprite>()->spriteName = "levelUp";
     auto* pop = sign->AddComponent<TweenScale>();
     pop->from = Vector3::One() * 0.5f;

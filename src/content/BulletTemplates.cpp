@@ -28,7 +28,7 @@ GameObject* Build(GameObject* parent, std::size_t colourClass)
     hit->radius = kHitRadius;
 
     GameObject* picture = GameObject::Create("bullet", root);
-    picture->SetLocalScale(Vector3::One() * kPictureScale);
+    picture->localScale = Vector3::One() * kPictureScale;
     auto* sprite = picture->AddComponent<Sprite>();
     sprite->spriteName = "bullet";
     sprite->color = Palette::unitClass[colourClass];

@@ -57,7 +57,7 @@ void AddSpeedMenu(GameObject* root, M* menu)
                 m->OnClickSpeed(o.Get());
         };
     }
-    bar->SetLocalScale(Vector3::Zero());
+    bar->localScale = Vector3::Zero();
     auto* slide = bar->AddComponent<TweenScale>();
     slide->from = Vector3::Zero();
     slide->to = Vector3::One();
@@ -136,7 +136,7 @@ GameObject* Build(GameObject* parent)
     menu->labelCoin = Widgets::AddLabel(root, "labelCoin", {-215, -585, 0}, "COIN : 0", 32);
     Button* summon = Widgets::AddButton(root, "btnRandom", {140, -585, 0}, 300, 92, Widgets::Call(menu, &M::OnClickRandom), {},
                                         Palette::buttonGreen);
-    Widgets::Caption(summon, "소환", "SUMMON", 34)->gameObject()->SetLocalPosition({0, 14, 0});
+    Widgets::Caption(summon, "소환", "SUMMON", 34)->gameObject()->localPosition = {0, 14, 0};
     menu->labelBuy = Widgets::AddLabel(summon->gameObject(), "labelBuy", {0, -24, 0}, "10", 26);
 
     AddEndPanel(root, menu);

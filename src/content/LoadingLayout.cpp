@@ -31,7 +31,7 @@ GameObject* Build(GameObject* parent)
 
     Widgets::AddPanel(root, "barFrame", {0, -490, 0}, 520, 36, Palette::slot, "roundPanel");
     GameObject* barObject = GameObject::Create("imgStar", root);
-    barObject->SetLocalPosition({0, -490, 0});
+    barObject->localPosition = {0, -490, 0};
     auto* bar = barObject->AddComponent<UITexture>();
     bar->textureName = "progressBar";
     bar->color = Palette::accent;

@@ -67,9 +67,9 @@ GameObject* Managers::CreateForLobby()
     GameObject* root = GameObject::Create("UIManager");
     Object::DontDestroyOnLoad(root);
     root->SetActive(false);
-    root->SetLocalPosition(uiOrigin);
+    root->localPosition = uiOrigin;
     GameObject* cameraObject = GameObject::Create("UICamera", root);
-    cameraObject->SetLocalPosition({0, 0, -100});
+    cameraObject->localPosition = {0, 0, -100};
     auto* camera = cameraObject->AddComponent<Camera>();
     root->AddComponent<UIEventSystem>()->uiCamera = camera;
     BuildMessageBox(root);

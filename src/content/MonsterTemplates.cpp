@@ -21,15 +21,15 @@ GameObject* BuildMonster(GameObject* parent, bool boss)
 {
     GameObject* root = GameObject::Create(boss ? "Boss" : "Enemy", parent);
     root->SetActive(false);
-    root->SetLocalScale(Vector3::Zero());
+    root->localScale = Vector3::Zero();
 
     GameObject* body = GameObject::Create("body", root);
-    body->SetLocalPosition({0, 0.5f, 0});
+    body->localPosition = {0, 0.5f, 0};
     GameObject* visual = GameObject::Create("objMonster", body);
     auto* sprite = visual->AddComponent<Sprite>();
     sprite->spriteName = boss ? "boss" : "monster";
     GameObject* hpObject = GameObject::Create("labelHp", body);
-    hpObject->SetLocalPosition({0, 0.1f, 0.55f});
+    hpObject->localPosition = {0, 0.1f, 0.55f};
     auto* label = hpObject->AddComponent<Label>();
 
     auto* collider = root->AddComponent<SphereCollider>();

@@ -21,7 +21,7 @@ constexpr Vector3 kAway{800, 0, 0};
 
 TweenPosition* Slide(GameObject* panel)
 {
-    panel->SetLocalPosition(kAway);
+    panel->localPosition = kAway;
     auto* tween = panel->AddComponent<TweenPosition>();
     tween->from = kAway;
     tween->to = Vector3::Zero();

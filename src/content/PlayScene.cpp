@@ -26,7 +26,7 @@ constexpr float kBoardCenterX = -0.26f;
 GameObject* Point(const char* name, GameObject* parent, Vector3 at)
 {
     GameObject* o = GameObject::Create(name, parent);
-    o->SetLocalPosition(at);
+    o->localPosition = at;
     return o;
 }
 } // namespace
@@ -36,7 +36,7 @@ void PlayScene::Register() { SceneManager::RegisterScene(name, [] { Build(); });
 void PlayScene::Build()
 {
     GameObject* cameraObject = GameObject::Create("PlayCamera");
-    cameraObject->SetLocalPosition({kBoardCenterX, 20, 0});
+    cameraObject->localPosition = {kBoardCenterX, 20, 0};
     // Straight down: screen right is +x, screen up is +z.
     cameraObject->SetLocalEulerAngles({90, 0, 0});
     auto* camera = cameraObject->AddComponent<Camera>();

@@ -62,14 +62,14 @@ GameObject* Build(GameObject* parent)
     screen->labelRankLoad = Widgets::AddLabel(frame, "labelRankLoad", {0, -440, 0}, "", 26);
 
     GameObject* view = GameObject::Create("ScrollView", frame);
-    view->SetLocalPosition({0, 0, 0});
+    view->localPosition = {0, 0, 0};
     auto* panel = view->AddComponent<UIPanel>();
     panel->clipSize = kWindow;
     view->AddComponent<UIScrollView>()->movement = UIScrollView::Movement::Vertical;
 
     GameObject* grid = GameObject::Create("Grid", view);
     // The first row's centre sits half a row below the window's top edge.
-    grid->SetLocalPosition({0, kWindow.y * 0.5f - kRowDistance * 0.5f, 0});
+    grid->localPosition = {0, kWindow.y * 0.5f - kRowDistance * 0.5f, 0};
     auto* list = grid->AddComponent<UIWrapContentExt>();
     list->itemSize = kRowDistance;
     list->cullContent = true;

@@ -20,9 +20,9 @@ void BuildStart()
     // The start scene has its own screen space until the screen manager exists.
     GameObject* root = GameObject::Create("StartCanvas");
     root->SetActive(false);
-    root->SetLocalPosition(Managers::uiOrigin + Vector3{0, 0, 5000});
+    root->localPosition = Managers::uiOrigin + Vector3{0, 0, 5000};
     GameObject* cameraObject = GameObject::Create("StartCamera", root);
-    cameraObject->SetLocalPosition({0, 0, -100});
+    cameraObject->localPosition = {0, 0, -100};
     auto* camera = cameraObject->AddComponent<Camera>();
     camera->orthographicSize = 640;
     root->AddComponent<UIEventSystem>()->uiCamera = camera;

@@ -18,7 +18,7 @@ constexpr const char* kFont = "NanumGothic";
 Label* Widgets::AddLabel(GameObject* parent, std::string name, Vector3 at, std::string_view text, int fontSize)
 {
     GameObject* o = GameObject::Create(std::move(name), parent);
-    o->SetLocalPosition(at);
+    o->localPosition = at;
     auto* label = o->AddComponent<Label>();
     label->font = kFont;
     label->fontSize = fontSize;
@@ -40,7 +40,7 @@ Sprite* Widgets::AddPanel(GameObject* parent, std::string name, Vector3 at, floa
                           std::string_view shape)
 {
     GameObject* o = GameObject::Create(std::move(name), parent);
-    o->SetLocalPosition(at);
+    o->localPosition = at;
     auto* sprite = o->AddComponent<Sprite>();
     sprite->spriteName = shape;
     sprite->color = color;

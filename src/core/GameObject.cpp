@@ -142,19 +142,17 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays)
         owned = home->TakeRoot(this);
     }
     parentObject = newParent;
-    Moved();
-    Scaled();
     if (newParent)
         newParent->childObjects.push_back(std::move(owned));
     else
         home->AddRoot(std::move(owned));
 
     if (worldPositionStays) {
-        SetLocalRotation(newParent ? newParent->rotation().Inverse() * worldRot : worldRot);
+        localRotation = newParent ? newParent->rotation().Inverse() * worldRot : worldRot;
         Vector3 parentScale = newParent ? newParent->lossyScale() : Vector3::One();
         auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
-        SetLocalScale({div(worldScale.x, parentScale.x), div(worldScale.y, parentScale.y),
-                       div(worldScale.z, parentScale.z)});
+        localScale = {div(worldScale.x, parentScale.x), div(worldScale.y, parentScale.y),
+                      div(worldScale.z, parentScale.z)};
         SetPosition(worldPos);
     }
     UpdateHierarchyState(newParent ? newParent->activeHierarchy : true);
@@ -175,7 +173,7 @@ namespace {
 // One level of an unrotated object on the rotation's short cut, without its look at the point.
 Vector3 UnrotatedLevel(const GameObject& o, Vector3 p)
 {
-    return o.localPosition() + Quaternion::Unrotated(Vector3::Scale(o.localScale(), p));
+    return o.localPosition + Quaternion::Unrotated(Vector3::Scale(o.localScale, p));
 }
 } // namespace
 
@@ -187,49 +185,68 @@ Vector3 GameObject::TransformPoint(Vector3 local) const
     // or a point too large to be sure, is worked out again level by level.
     Vector3 p = local;
     for (const GameObject* o = this; o; o = o->parentObject) {
-        if (!o->ownRotation.IsPlainIdentity())
+        if (!o->localRotation.IsPlainIdentity())
             return TransformPointByLevel(local);
         p = UnrotatedLevel(*o, p);
     }
     return p.SumIsFinite() ? p : TransformPointByLevel(local);
 }
 
+Vector3 GameObject::TransformPoint(Vector3 local, Vector3& worldPosition) const
+{
+    // The walk of TransformPoint, with the own position one level behind the point: a monster wants
+    // its place and its body's every frame.
+    if (localRotation.IsPlainIdentity()) {
+        Vector3 point = UnrotatedLevel(*this, local);
+        Vector3 own = localPosition;
+        const GameObject* o = parentObject;
+        for (; o && o->localRotation.IsPlainIdentity(); o = o->parentObject) {
+            point = UnrotatedLevel(*o, point);
+            own = UnrotatedLevel(*o, own);
+        }
+        if (!o && (point + own).SumIsFinite()) {
+            worldPosition = own;
+            return point;
+        }
+    }
+    worldPosition = position();
+    return TransformPoint(local);
+}
+
 Vector3 GameObject::TransformPointByLevel(Vector3 local) const
 {
     Vector3 p = local;
     for (const GameObject* o = this; o; o = o->parentObject)
-        p = o->ownPosition + o->ownRotation * Vector3::Scale(o->ownScale, p);
+        p = o->localPosition + o->localRotation * Vector3::Scale(o->localScale, p);
     return p;
 }
 
 Vector3 GameObject::InverseTransformPoint(Vector3 world) const
 {
     Vector3 p = parentObject ? parentObject->InverseTransformPoint(world) : world;
-    Vector3 r = ownRotation.Inverse() * (p - ownPosition);
+    Vector3 r = localRotation.Inverse() * (p - localPosition);
     auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
-    return {div(r.x, ownScale.x), div(r.y, ownScale.y), div(r.z, ownScale.z)};
+    return {div(r.x, localScale.x), div(r.y, localScale.y), div(r.z, localScale.z)};
 }
 
-void GameObject::KeepPosition() const
+Vector3 GameObject::position() const
 {
-    cachedPosition = parentObject->TransformPoint(ownPosition);
-    positionSeen = moveClock;
+    return parentObject ? parentObject->TransformPoint(localPosition) : localPosition;
 }
 
 void GameObject::SetPosition(Vector3 world)
 {
-    SetLocalPosition(parentObject ? parentObject->InverseTransformPoint(world) : world);
+    localPosition = parentObject ? parentObject->InverseTransformPoint(world) : world;
 }
 
 Quaternion GameObject::rotation() const
 {
-    return parentObject ? parentObject->rotation() * ownRotation : ownRotation;
+    return parentObject ? parentObject->rotation() * localRotation : localRotation;
 }
 
-void GameObject::KeepScale() const
+Vector3 GameObject::lossyScale() const
 {
-    cachedScale = Vector3::Scale(parentObject->lossyScale(), ownScale);
-    scaleSeen = scaleClock;
+    return parentObject ? Vector3::Scale(parentObject->lossyScale(), localScale) : localScale;
 }
 
 GameObject* GameObject::Find(std::string_view objectName)

@@ -30,6 +30,11 @@ public:
     // Layer index (see Layers); 0 = "Default".
     int layer = 0;
 
+    // Transform, relative to the parent.
+    Vector3 localPosition;
+    Vector3 localScale = Vector3::One();
+    Quaternion localRotation;
+
     // The object's own active flag.
     bool activeSelf() const { return active; }
     // Own flag and every parent's.
@@ -51,59 +56,21 @@ public:
     // Direct or deeper child with the name, or null.
     GameObject* FindChild(std::string_view childName) const;
 
-    // Position relative to the parent.
-    const Vector3& localPosition() const { return ownPosition; }
-    // Sets the position relative to the parent.
-    void SetLocalPosition(Vector3 value)
-    {
-        ownPosition = value;
-        Moved();
-    }
-    // Scale relative to the parent.
-    const Vector3& localScale() const { return ownScale; }
-    // Sets the scale relative to the parent.
-    void SetLocalScale(Vector3 value)
-    {
-        ownScale = value;
-        Moved();
-        Scaled();
-    }
-    // Rotation relative to the parent.
-    const Quaternion& localRotation() const { return ownRotation; }
-    // Sets the rotation relative to the parent.
-    void SetLocalRotation(Quaternion value)
-    {
-        ownRotation = value;
-        Moved();
-    }
     // World position through the parents.
-    Vector3 position() const
-    {
-        if (!parentObject)
-            return ownPosition;
-        if (!StillHolds(positionSeen, &GameObject::movedAt, moveClock))
-            KeepPosition();
-        return cachedPosition;
-    }
+    Vector3 position() const;
     // Moves so that the world position becomes the given one.
     void SetPosition(Vector3 world);
     // World rotation through the parents.
     Quaternion rotation() const;
     // World scale through the parents (rotation ignored).
-    Vector3 lossyScale() const
-    {
-        if (!parentObject)
-            return ownScale;
-        if (!StillHolds(scaleSeen, &GameObject::scaledAt, scaleClock))
-            KeepScale();
-        return cachedScale;
-    }
+    Vector3 lossyScale() const;
     // Euler angles of the local rotation, degrees.
-    Vector3 localEulerAngles() const { return ownRotation.EulerAngles(); }
-    // Sets the local rotation from Euler angles, degrees.
-    void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
+    Vector3 localEulerAngles() const { return localRotation.EulerAngles(); }
+    void SetLocalEulerAngles(Vector3 degrees) { localRotation = Quaternion::Euler(degrees); }
     // A point in this object's space to world space.
     Vector3 TransformPoint(Vector3 local) const;
+    // TransformPoint(local), with position() into worldPosition, both up the parents at once.
+    Vector3 TransformPoint(Vector3 local, Vector3& worldPosition) const;
 
     // Adds a component; it wakes at once when the object is active in the hierarchy.
     template <class T, class... Args>
@@ -181,26 +148,6 @@ private:
     Vector3 InverseTransformPoint(Vector3 world) const;
     // TransformPoint with every level's full rotation, for what its short cut does not cover.
     Vector3 TransformPointByLevel(Vector3 local) const;
-    // Stamp a change of the own transform or parent (moves this object and everything below it) and
-    // of the own scale or parent (rescales them).
-    void Moved() { movedAt = ++moveClock; }
-    void Scaled() { scaledAt = ++scaleClock; }
-    // Whether a value worked out at the clock reading seen still holds: no object from here up has
-    // a later stamp. If so, seen moves up to the clock, so the next ask is one look while nothing
-    // changes.
-    bool StillHolds(std::uint64_t& seen, std::uint64_t GameObject::*stamp, std::uint64_t clock) const
-    {
-        if (seen == clock)
-            return true;
-        for (const GameObject* o = this; o; o = o->parentObject)
-            if (o->*stamp > seen)
-                return false;
-        seen = clock;
-        return true;
-    }
-    // Work the world position or scale out again up the parents and keep it, as of now.
-    void KeepPosition() const;
-    void KeepScale() const;
 
     bool active = true;
     bool activeHierarchy = false;
@@ -212,24 +159,6 @@ private:
     std::vector<std::unique_ptr<Component>> components;
     // Every hook any of the components ever added has (kept when one goes: it only costs a look).
     std::uint8_t componentHooks = 0;
-
-    // Transform, relative to the parent.
-    Vector3 ownPosition;
-    Vector3 ownScale = Vector3::One();
-    Quaternion ownRotation;
-    // Every transform or parent change anywhere takes the next tick of moveClock; scale or parent
-    // changes also take one of scaleClock. A new object counts as changed.
-    static inline std::uint64_t moveClock = 0;
-    static inline std::uint64_t scaleClock = 0;
-    std::uint64_t movedAt = ++moveClock;
-    std::uint64_t scaledAt = ++scaleClock;
-    // World position and scale as last worked out, and the clock readings up to which they are known
-    // to hold: a value holds while nothing on the way up has a later stamp. Battle code asks every
-    // object's place several times a frame, and most objects did not move since the last ask.
-    mutable Vector3 cachedPosition;
-    mutable Vector3 cachedScale;
-    mutable std::uint64_t positionSeen = 0;
-    mutable std::uint64_t scaleSeen = 0;
 };
 
 template <class T>

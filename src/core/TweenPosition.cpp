@@ -5,7 +5,7 @@ namespace rd {
 void TweenPosition::Apply(float t)
 {
     if (GameObject* object = TargetObject(target))
-        object->SetLocalPosition(Lerp(from, to, t));
+        object->localPosition = Lerp(from, to, t);
 }
 
 } // namespace rd

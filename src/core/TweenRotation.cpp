@@ -7,7 +7,7 @@ namespace rd {
 void TweenRotation::Apply(float t)
 {
     if (GameObject* object = TargetObject(target))
-        object->SetLocalRotation(Quaternion::Euler(Lerp(from, to, t)));
+        object->localRotation = Quaternion::Euler(Lerp(from, to, t));
 }
 
 } // namespace rd

@@ -5,7 +5,7 @@ namespace rd {
 void TweenScale::Apply(float t)
 {
     if (GameObject* object = TargetObject(target))
-        object->SetLocalScale(Lerp(from, to, t));
+        object->localScale = Lerp(from, to, t);
 }
 
 } // namespace rd

@@ -118,8 +118,8 @@ void UIManager::ShowUI(UIBase* ui, bool show)
 void UIManager::InitUI(GameObject* go)
 {
     go->SetParent(gameObject());
-    go->SetLocalPosition({});
-    go->SetLocalScale(Vector3::One());
+    go->localPosition = {};
+    go->localScale = Vector3::One();
 }
 
 } // namespace rd

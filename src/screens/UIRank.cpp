@@ -75,8 +75,8 @@ void UIRank::init()
         GameObject* row = Resources::Instantiate(rankItem, list->gameObject());
         if (!row)
             break;
-        row->SetLocalPosition(Vector3::Zero());
-        row->SetLocalScale(Vector3::One());
+        row->localPosition = Vector3::Zero();
+        row->localScale = Vector3::One();
         row->SetActive(true);
     }
     list->onInitializeItem = [self = Ref<UIRank>(this)](GameObject* item, int wrapIndex, int realIndex) {

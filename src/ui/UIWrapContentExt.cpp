@@ -20,13 +20,13 @@ int Compare(float a, float b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
 int UIWrapContentExt::SortHorizontal(const GameObject& a, const GameObject& b)
 {
-    return Compare(a.localPosition().x, b.localPosition().x);
+    return Compare(a.localPosition.x, b.localPosition.x);
 }
 
 int UIWrapContentExt::SortVertical(const GameObject& a, const GameObject& b)
 {
-    int byY = Compare(b.localPosition().y, a.localPosition().y);
-    return byY != 0 ? byY : Compare(a.localPosition().x, b.localPosition().x);
+    int byY = Compare(b.localPosition.y, a.localPosition.y);
+    return byY != 0 ? byY : Compare(a.localPosition.x, b.localPosition.x);
 }
 
 void UIWrapContentExt::SortBasedOnScrollMovement()
@@ -53,7 +53,7 @@ void UIWrapContentExt::ResetChildPositions()
         int across = lanes < 2 ? 0 : (index % lanes) * columnSize;
         Vector3 home = horizontal ? Vector3{static_cast<float>(along), static_cast<float>(across), 0}
                                   : Vector3{static_cast<float>(across), static_cast<float>(-along), 0};
-        row->SetLocalPosition(home);
+        row->localPosition = home;
         int realIndex = RealIndex(home, FillsHorizontally());
         // A row with data is shown by the wrapping pass, not here.
         if (HasData(realIndex))
@@ -72,7 +72,7 @@ void UIWrapContentExt::UpdateItemRealIndex(GameObject& item, int index, int real
 void UIWrapContentExt::UpdateItem(GameObject& item, int index)
 {
     if (onInitializeItem)
-        onInitializeItem(&item, index, RealIndex(item.localPosition(), FillsHorizontally()));
+        onInitializeItem(&item, index, RealIndex(item.localPosition, FillsHorizontally()));
 }
 
 void UIWrapContentExt::UpdateContent()
@@ -105,7 +105,7 @@ void UIWrapContentExt::WrapContent()
     float mid = along(center);
     float lower = along(corners[0]) - static_cast<float>(itemSize);
     float upper = along(corners[2]) + static_cast<float>(itemSize);
-    Vector3 listAt = list.localPosition();
+    Vector3 listAt = list.localPosition;
     Vector3 clipShift{clip->clipOffset().x, clip->clipOffset().y, 0};
     float cullShift = along(clipShift) - along(listAt);
     bool allInRange = true;
@@ -115,7 +115,7 @@ void UIWrapContentExt::WrapContent()
         if (!row)
             continue;
         int index = static_cast<int>(i);
-        Vector3 at = row->localPosition();
+        Vector3 at = row->localPosition;
         float d = along(at) - mid;
         if (d < -extent) {
             // Fell behind the near edge (the top, or the left): it goes to the far end of the block.
@@ -125,7 +125,7 @@ void UIWrapContentExt::WrapContent()
             if ((RangeLimited() && !InRange(realIndex)) || (onCheckItem && !onCheckItem(realIndex))) {
                 allInRange = false;
             } else {
-                row->SetLocalPosition(at);
+                row->localPosition = at;
                 UpdateItem(*row, index);
             }
         } else if (d > extent) {
@@ -135,7 +135,7 @@ void UIWrapContentExt::WrapContent()
             d = along(at) - mid;
             int realIndex = RealIndex(at, horizontal);
             if (HasData(realIndex) && (!RangeLimited() || InRange(realIndex))) {
-                row->SetLocalPosition(at);
+                row->localPosition = at;
                 UpdateItem(*row, index);
             } else {
                 allInRange = false;
@@ -151,7 +151,7 @@ void UIWrapContentExt::WrapContent()
             d += cullShift;
             bool visible = d > lower && d < upper;
             if (visible && onCheckItem)
-                visible = onCheckItem(RealIndex(row->localPosition(), horizontal));
+                visible = onCheckItem(RealIndex(row->localPosition, horizontal));
             row->SetActive(visible);
         }
     }

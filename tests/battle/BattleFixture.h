@@ -68,7 +68,7 @@ protected:
         auto* move = unit->GetComponent<UnitMove>();
         move->_myUnitInfo->SetItem(info);
         move->number = b.unitCount++;
-        unit->SetLocalPosition({slot->x, 1.5f, slot->y});
+        unit->localPosition = {slot->x, 1.5f, slot->y};
         unit->name = std::to_string(info.unitID);
         slot->SetPos(unit);
         slot->isUse = true;

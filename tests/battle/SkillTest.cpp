@@ -104,7 +104,7 @@ TEST_F(SkillTest, TheSplashAreaHitsEachEntrantOnceGrowsWithTheUpgradeAndLivesInG
     GameObject* area = EffectOf(*bullet)->objSkill.Get();
     ASSERT_NE(area, nullptr);
     EXPECT_EQ(area->parent()->name, "GameInfo");
-    EXPECT_FLOAT_EQ(area->localScale().x, 1.4f);
+    EXPECT_FLOAT_EQ(area->localScale.x, 1.4f);
     Vector3 off = area->position() - lone->gameObject()->position();
     EXPECT_LE(std::fabs(off.x), 0.2f);
     EXPECT_LE(std::fabs(off.z), 0.2f);

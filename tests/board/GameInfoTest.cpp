@@ -43,8 +43,8 @@ TEST_F(GameInfoTest, SetUpBuildsTheSlotsInColumnOrderWithTransposedSaveEntries)
     ASSERT_EQ(slots.size(), 25u);
     for (SlotPos* slot : slots) {
         EXPECT_EQ(slot->gameObject()->tag, "Slot");
-        EXPECT_NEAR(slot->gameObject()->localPosition().x, slot->classPos->x, 1e-6);
-        EXPECT_NEAR(slot->gameObject()->localPosition().z, slot->classPos->y, 1e-6);
+        EXPECT_NEAR(slot->gameObject()->localPosition.x, slot->classPos->x, 1e-6);
+        EXPECT_NEAR(slot->gameObject()->localPosition.z, slot->classPos->y, 1e-6);
     }
 }
 
@@ -63,8 +63,8 @@ TEST_F(GameInfoTest, FirstSummonIsFreeAndKeepsTheInvariants)
     GameObject* unit = used->unit.Get();
     ASSERT_NE(unit, nullptr);
     EXPECT_TRUE(unit->activeSelf());
-    EXPECT_FLOAT_EQ(unit->localPosition().y, 1.5f);
-    EXPECT_FLOAT_EQ(unit->localPosition().x, used->x);
+    EXPECT_FLOAT_EQ(unit->localPosition.y, 1.5f);
+    EXPECT_FLOAT_EQ(unit->localPosition.x, used->x);
     int id = std::stoi(unit->name);
     EXPECT_EQ(id / 10000, 1);
     ClassPos* entry = b.SaveEntry(used->indexWidth, used->indexHeight);
@@ -103,7 +103,7 @@ TEST_F(GameInfoTest, SetPosIgnoresADestroyedUnit)
     GameObject* kept = GameObject::Create("kept");
     record.SetPos(kept);
     EXPECT_EQ(record.unit.Get(), kept);
-    EXPECT_FLOAT_EQ(kept->localPosition().x, 3);
+    EXPECT_FLOAT_EQ(kept->localPosition.x, 3);
     Ref<GameObject> gone(GameObject::Create("gone"));
     Object::Destroy(gone.Get());
     Frames(1);

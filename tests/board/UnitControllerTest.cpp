@@ -43,7 +43,7 @@ protected:
         auto* move = unit->GetComponent<UnitMove>();
         move->_myUnitInfo->SetItem(*info);
         move->number = board().unitCount++;
-        unit->SetLocalPosition({slot.x, 1.5f, slot.y});
+        unit->localPosition = {slot.x, 1.5f, slot.y};
         unit->name = std::to_string(id);
         slot.isUse = true;
         slot.SetPos(unit);
@@ -96,7 +96,7 @@ TEST_F(UnitControllerTest, DragToAFreeSlotMovesTheUnitAndItsSaveMarks)
     EXPECT_EQ(SavedId(0, 4), 10011);
     EXPECT_TRUE(board().SaveEntry(0, 4)->save_use);
     EXPECT_FALSE(board().SaveEntry(3, 1)->save_use);
-    EXPECT_FLOAT_EQ(unit->localPosition().x, At(0, 4).x);
+    EXPECT_FLOAT_EQ(unit->localPosition.x, At(0, 4).x);
     EXPECT_TRUE(unit->GetComponent<UnitMove>()->boxCollider->enabled());
 }
 
@@ -108,9 +108,9 @@ TEST_F(UnitControllerTest, DropsThatSnapBackOrAreRefused)
     EXPECT_TRUE(At(2, 2).isUse);
     EXPECT_EQ(SavedId(2, 2), 10012);
     // Off the board: back where it was picked up.
-    Vector3 before = unit->localPosition();
+    Vector3 before = unit->localPosition;
     Drag(ScreenOf(2, 2), Outside());
-    EXPECT_EQ(unit->localPosition(), before);
+    EXPECT_EQ(unit->localPosition, before);
     EXPECT_EQ(At(2, 2).unit.Get(), unit);
     // A press on an empty slot holds nothing.
     Drag(ScreenOf(4, 4), ScreenOf(2, 2));

@@ -40,9 +40,9 @@ protected:
         EngineFixture::SetUp();
         platform.screenSize = {1080, 1920};
         root = GameObject::Create("UIRoot");
-        root->SetLocalPosition({5000, 0, 0});
+        root->localPosition = {5000, 0, 0};
         GameObject* cameraObject = GameObject::Create("UICamera", root);
-        cameraObject->SetLocalPosition({0, 0, -100});
+        cameraObject->localPosition = {0, 0, -100};
         camera = cameraObject->AddComponent<Camera>();
         camera->orthographicSize = 640;
         root->AddComponent<UIEventSystem>()->uiCamera = camera;
@@ -52,7 +52,7 @@ protected:
     Sprite* AddPanel(GameObject* parent, const char* name, Vector3 at, Vector2 size = {100, 100})
     {
         GameObject* o = GameObject::Create(name, parent);
-        o->SetLocalPosition(at);
+        o->localPosition = at;
         auto* sprite = o->AddComponent<Sprite>();
         sprite->spriteName = "panel";
         sprite->size = size;
@@ -62,7 +62,7 @@ protected:
     Label* AddLabel(GameObject* parent, const char* name, Vector3 at, const char* text, int fontSize = 20)
     {
         GameObject* o = GameObject::Create(name, parent);
-        o->SetLocalPosition(at);
+        o->localPosition = at;
         auto* label = o->AddComponent<Label>();
         label->fontSize = fontSize;
         label->SetText(text);
@@ -244,7 +244,7 @@ TEST_F(ScreenDrawTest, APanelClipsWhatLiesBelowItToItsWindow)
 {
     // A 200 x 100 window at virtual (0, 100), shifted up 10 by scrolling: x 390..690, y 720..870.
     GameObject* list = GameObject::Create("list", screen);
-    list->SetLocalPosition({0, 100, 0});
+    list->localPosition = {0, 100, 0};
     auto* panel = list->AddComponent<UIPanel>();
     panel->clipSize = {200, 100};
     panel->SetClipOffset({0, 10});
@@ -253,7 +253,7 @@ TEST_F(ScreenDrawTest, APanelClipsWhatLiesBelowItToItsWindow)
     AddPanel(list, "away", {0, 300, 0}, {100, 40});
     // A panel inside it, not scrolled, clips to both windows: x 540..690, y 735..870.
     GameObject* inner = GameObject::Create("inner", list);
-    inner->SetLocalPosition({50, 0, 0});
+    inner->localPosition = {50, 0, 0};
     inner->AddComponent<UIPanel>()->clipSize = {100, 100};
     AddPanel(inner, "nested", {});
     AddPanel(screen, "free", {0, 400, 0});

@@ -27,7 +27,7 @@ protected:
     Camera* PlayCamera(GameObject* parent = nullptr)
     {
         GameObject* o = GameObject::Create("camera", parent);
-        o->SetLocalPosition({3, 20, -2});
+        o->localPosition = {3, 20, -2};
         o->SetLocalEulerAngles({90, 0, 0});
         auto* camera = o->AddComponent<Camera>();
         camera->orthographicSize = 8;
@@ -91,7 +91,7 @@ TEST_F(CameraTest, ScreenSizeComesFromThePlatformUnlessSet)
 TEST_F(CameraTest, RoundTripsUnderAnyTurnAndAParent)
 {
     GameObject* rig = GameObject::Create("rig");
-    rig->SetLocalPosition({-4, 1, 6});
+    rig->localPosition = {-4, 1, 6};
     for (Vector3 euler : {Vector3{90, 0, 0}, Vector3{}, Vector3{30, 45, 10}}) {
         Camera* camera = PlayCamera(rig);
         camera->gameObject()->SetLocalEulerAngles(euler);
@@ -111,7 +111,7 @@ TEST_F(CameraTest, TapPicksTheUnitDrawnUnderIt)
     Camera* camera = PlayCamera();
     GameObject* unit = GameObject::Create("unit");
     unit->layer = Layers::NameToLayer("Units");
-    unit->SetLocalPosition({5, 0, 1});
+    unit->localPosition = {5, 0, 1};
     unit->AddComponent<BoxCollider>();
     engine->RunFrames(2);
 

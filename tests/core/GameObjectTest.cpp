@@ -41,11 +41,11 @@ TEST_F(GameObjectTest, ActiveInHierarchyFollowsOwnFlagAndEveryParent)
 TEST_F(GameObjectTest, WorldTransformGoesThroughParents)
 {
     GameObject* root = GameObject::Create("root");
-    root->SetLocalPosition({10, 0, 0});
-    root->SetLocalScale({2, 2, 2});
+    root->localPosition = {10, 0, 0};
+    root->localScale = {2, 2, 2};
     root->SetLocalEulerAngles({0, 90, 0});
     GameObject* child = GameObject::Create("child", root);
-    child->SetLocalPosition({1, 0, 0});
+    child->localPosition = {1, 0, 0};
 
     // Scaled by 2, then turned 90 degrees about y: +x becomes -z.
     Vector3 p = child->position();
@@ -65,7 +65,7 @@ TEST_F(GameObjectTest, WorldTransformGoesThroughParents)
 Vector3 ByLevel(const GameObject* o, Vector3 p)
 {
     for (; o; o = o->parent())
-        p = o->localPosition() + o->localRotation() * Vector3::Scale(o->localScale(), p);
+        p = o->localPosition + o->localRotation * Vector3::Scale(o->localScale, p);
     return p;
 }
 
@@ -99,9 +99,9 @@ TEST_F(GameObjectTest, WorldPointsKeepEveryBitOfTheLevelByLevelTransform)
     GameObject* mid = GameObject::Create("mid", root);
     GameObject* leaf = GameObject::Create("leaf", mid);
     auto set = [](GameObject* o, const Level& l) {
-        o->SetLocalPosition(l.position);
-        o->SetLocalScale(l.scale);
-        o->SetLocalRotation(l.rotation);
+        o->localPosition = l.position;
+        o->localScale = l.scale;
+        o->localRotation = l.rotation;
     };
     for (const Level& r : levels) {
         for (const Level& m : levels) {
@@ -113,9 +113,14 @@ TEST_F(GameObjectTest, WorldPointsKeepEveryBitOfTheLevelByLevelTransform)
                     SCOPED_TRACE(::testing::Message() << "level " << &r - levels << "/" << &m - levels << "/"
                                                       << &l - levels << ", point " << &p - points);
                     ASSERT_EQ(Bits(leaf->TransformPoint(p)), Bits(ByLevel(leaf, p)));
-                    ASSERT_EQ(Bits(root->TransformPoint(p)), Bits(ByLevel(root, p)));
+                    // With the own position along, from the leaf and from the root (a root's is its own).
+                    Vector3 own;
+                    ASSERT_EQ(Bits(leaf->TransformPoint(p, own)), Bits(ByLevel(leaf, p)));
+                    ASSERT_EQ(Bits(own), Bits(ByLevel(mid, leaf->localPosition)));
+                    ASSERT_EQ(Bits(root->TransformPoint(p, own)), Bits(ByLevel(root, p)));
+                    ASSERT_EQ(Bits(own), Bits(root->localPosition));
                 }
-                ASSERT_EQ(Bits(leaf->position()), Bits(ByLevel(mid, leaf->localPosition())));
+                ASSERT_EQ(Bits(leaf->position()), Bits(ByLevel(mid, leaf->localPosition)));
                 Vector3 scale = Vector3::Scale(Vector3::Scale(r.scale, m.scale), l.scale);
                 ASSERT_EQ(Bits(leaf->lossyScale()), Bits(scale)) << "multiplied from the root down";
             }
@@ -123,129 +128,17 @@ TEST_F(GameObjectTest, WorldPointsKeepEveryBitOfTheLevelByLevelTransform)
     }
 }
 
-// World scale as the engine has always worked it out: multiplied from the root down.
-Vector3 ScaleFromRoot(const GameObject* o)
-{
-    return o->parent() ? Vector3::Scale(ScaleFromRoot(o->parent()), o->localScale()) : o->localScale();
-}
-
-// Kept world values of an object, in bits: its place, its scale and a point in it.
-struct WorldBits {
-    std::array<std::uint32_t, 3> position, scale, point;
-    bool operator==(const WorldBits&) const = default;
-};
-
-const Vector3 kProbe{0.3f, -1.7f, 2.5f};
-
-WorldBits Kept(const GameObject* o)
-{
-    return {Bits(o->position()), Bits(o->lossyScale()), Bits(o->TransformPoint(kProbe))};
-}
-
-WorldBits Fresh(const GameObject* o)
-{
-    return {Bits(ByLevel(o->parent(), o->localPosition())), Bits(ScaleFromRoot(o)), Bits(ByLevel(o, kProbe))};
-}
-
-TEST_F(GameObjectTest, KeptWorldValuesFollowEveryChangeAtEveryLevel)
-{
-    struct Change {
-        const char* name;
-        void (*apply)(GameObject* o, GameObject* elsewhere);
-        // Whether the change does anything to a root, and whether the leaf's values must change.
-        bool onRoots = true, shows = true;
-    };
-    const Change changes[] = {
-        {"local position", [](GameObject* o, GameObject*) { o->SetLocalPosition(o->localPosition() + Vector3{0.25f, -1, 3}); }},
-        {"local scale", [](GameObject* o, GameObject*) { o->SetLocalScale({3, 0.5f, -2}); }},
-        {"local rotation", [](GameObject* o, GameObject*) { o->SetLocalRotation(Quaternion::Euler({0, 90, 0})); }},
-        {"euler angles", [](GameObject* o, GameObject*) { o->SetLocalEulerAngles({30, 0, 45}); }},
-        {"world position", [](GameObject* o, GameObject*) { o->SetPosition({7, -3, 2}); }},
-        {"parent", [](GameObject* o, GameObject* elsewhere) { o->SetParent(elsewhere); }},
-        // The world place stays, give or take a rounding, so the leaf may come out the same.
-        {"parent, world place kept", [](GameObject* o, GameObject* elsewhere) { o->SetParent(elsewhere, true); },
-         true, false},
-        {"no parent", [](GameObject* o, GameObject*) { o->SetParent(nullptr); }, false},
-    };
-    for (const Change& change : changes) {
-        for (int level = 0; level < 3; ++level) {
-            SCOPED_TRACE(::testing::Message() << change.name << " at level " << level);
-            GameObject* root = GameObject::Create("root");
-            root->SetLocalPosition({10, 0.5f, -4});
-            root->SetLocalScale({2, 2, 2});
-            GameObject* mid = GameObject::Create("mid", root);
-            mid->SetLocalPosition({-1, 2, 0.125f});
-            mid->SetLocalScale({0.5f, -3, 1.5f});
-            GameObject* leaf = GameObject::Create("leaf", mid);
-            leaf->SetLocalPosition({0.7f, 0, -2.2f});
-            // Somewhere else to go: moved, scaled and turned, so a move there shows in every value.
-            GameObject* elsewhere = GameObject::Create("elsewhere");
-            elsewhere->SetLocalPosition({-20, 1, 5});
-            elsewhere->SetLocalScale({1.25f, 4, 0.75f});
-            elsewhere->SetLocalEulerAngles({0, 90, 0});
-            GameObject* const chain[] = {leaf, mid, root};
-            GameObject* changed = chain[level];
-            if (!changed->parent() && !change.onRoots)
-                continue;
-
-            // Fill what is kept along the chain, twice over, then change one level.
-            for (int ask = 0; ask < 2; ++ask)
-                for (GameObject* o : chain)
-                    ASSERT_EQ(Kept(o), Fresh(o));
-            WorldBits before = Kept(leaf);
-            change.apply(changed, elsewhere);
-
-            for (int ask = 0; ask < 2; ++ask)
-                for (GameObject* o : chain)
-                    ASSERT_EQ(Kept(o), Fresh(o));
-            if (change.shows) {
-                EXPECT_NE(Kept(leaf), before) << "the change should show in the leaf";
-            }
-        }
-    }
-}
-
-TEST_F(GameObjectTest, KeptPlacesFollowMovesWithinAFrameAndUnderAMovedParent)
-{
-    GameObject* path = GameObject::Create("path");
-    path->SetLocalPosition({1, 0, 1});
-    GameObject* walker = GameObject::Create("walker", path);
-    GameObject* body = GameObject::Create("body", walker);
-    body->SetLocalPosition({0, 0.5f, 0});
-    // The walker's place, then a step, then its place again, as a monster's walk and a unit's aim.
-    EXPECT_EQ(Kept(walker), Fresh(walker));
-    EXPECT_EQ(Kept(body), Fresh(body));
-    walker->SetLocalPosition(walker->localPosition() + Vector3{0.1f, 0, 0});
-    EXPECT_EQ(Kept(walker), Fresh(walker));
-    EXPECT_EQ(Bits(walker->TransformPoint(body->localPosition())), Bits(body->position()));
-    EXPECT_EQ(Kept(body), Fresh(body));
-
-    // A new parent that moved before and after it took the walker in.
-    GameObject* cart = GameObject::Create("cart");
-    EXPECT_EQ(Kept(cart), Fresh(cart));
-    cart->SetLocalPosition({-3, 0, 8});
-    cart->SetLocalScale({2, 1, 2});
-    walker->SetParent(cart);
-    EXPECT_EQ(Kept(body), Fresh(body));
-    cart->SetLocalPosition({5, 0, 8});
-    EXPECT_EQ(Kept(body), Fresh(body));
-    // The old parent moving no longer moves the walker.
-    WorldBits carried = Kept(body);
-    path->SetLocalPosition({100, 0, 0});
-    EXPECT_EQ(Kept(body), carried);
-}
-
 TEST_F(GameObjectTest, SetParentCanKeepTheWorldPosition)
 {
     GameObject* a = GameObject::Create("a");
-    a->SetLocalPosition({5, 0, 5});
+    a->localPosition = {5, 0, 5};
     GameObject* b = GameObject::Create("b");
-    b->SetLocalPosition({1, 1, 1});
+    b->localPosition = {1, 1, 1};
 
     b->SetParent(a, true);
     EXPECT_EQ(b->parent(), a);
     EXPECT_NEAR(b->position().x, 1, 1e-5);
-    EXPECT_NEAR(b->localPosition().x, -4, 1e-5);
+    EXPECT_NEAR(b->localPosition.x, -4, 1e-5);
 
     b->SetParent(nullptr, false);
     EXPECT_EQ(b->parent(), nullptr);

@@ -100,7 +100,7 @@ protected:
     static GameObject* Make(const char* name, Vector3 position, bool trigger, GameObject* parent = nullptr)
     {
         GameObject* o = GameObject::Create(name, parent);
-        o->SetLocalPosition(position);
+        o->localPosition = position;
         o->AddComponent<Shape>()->isTrigger = trigger;
         o->AddComponent<Contacts>();
         return o;
@@ -116,13 +116,13 @@ TEST_F(PhysicsTest, EnterOnceThenStayEveryStepThenExit)
     auto* second = trigger->AddComponent<Contacts>();
     second->SetEnabled(false);
     Frames(1);
-    ball->SetLocalPosition({0.9f, 0, 0});
+    ball->localPosition = {0.9f, 0, 0};
     Frames(2);
     // Three steps in one frame: a stay each.
     platform.frameTime = 3 * Time::fixedDeltaTime;
     Frames(1);
     platform.frameTime = Time::fixedDeltaTime;
-    ball->SetLocalPosition({1.1f, 0, 0});
+    ball->localPosition = {1.1f, 0, 0};
     Frames(2);
 
     EXPECT_THAT(Log(trigger), ElementsAre("2 Enter B", "3 Stay B", "4 Stay B", "4 Stay B", "4 Stay B", "5 Exit B"));
@@ -250,7 +250,7 @@ TEST_F(PhysicsTest, InactiveOrDisabledCollidersTakeNoPartUntilSwitchedOn)
         engine = std::make_unique<Engine>(platform);
         GameObject* holder = GameObject::Create("holder");
         GameObject* o = GameObject::Create("O", holder);
-        o->SetLocalPosition({0.5f, 0, 0});
+        o->localPosition = {0.5f, 0, 0};
         o->AddComponent<Contacts>();
         std::function<void()> switchOn = c.build(holder, o);
         GameObject* t = Make("T", {}, true);
@@ -413,11 +413,11 @@ TEST_F(PhysicsTest, GridFindsTheSameContactsAsCheckingAllPairs)
         Random::InitState(7);
         Physics::SetCellSize(scene.cellSize);
         GameObject* scaled = GameObject::Create("scaled");
-        scaled->SetLocalScale({1.5f, 0.5f, 2.0f});
+        scaled->localScale = {1.5f, 0.5f, 2.0f};
         std::vector<GameObject*> objects;
         auto place = [&](GameObject* o) {
-            o->SetLocalPosition({Random::Range(-scene.spread, scene.spread), Random::Range(-0.5f, 0.5f),
-                                Random::Range(-scene.spread, scene.spread)});
+            o->localPosition = {Random::Range(-scene.spread, scene.spread), Random::Range(-0.5f, 0.5f),
+                                Random::Range(-scene.spread, scene.spread)};
         };
         for (int i = 0; i < scene.count; ++i) {
             GameObject* parent = Random::Range(0, 4) == 0 ? scaled : nullptr;
@@ -493,7 +493,7 @@ TEST_F(PhysicsTest, ACrowdHearsItsContactsInSlotOrder)
     auto join = [&crowd](int count) {
         for (int i = 0; i < count; ++i) {
             GameObject* o = GameObject::Create("o" + std::to_string(crowd.size()));
-            o->SetLocalPosition({Random::Range(-2.0f, 2.0f), 0, Random::Range(-2.0f, 2.0f)});
+            o->localPosition = {Random::Range(-2.0f, 2.0f), 0, Random::Range(-2.0f, 2.0f)};
             auto* ball = o->AddComponent<SphereCollider>();
             ball->radius = 1.2f;
             ball->isTrigger = crowd.size() % 2 == 0;
@@ -562,7 +562,7 @@ TEST_F(ColliderTest, ShapesOverlapInThreeDimensions)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GameObject* o = GameObject::Create("o");
-        o->SetLocalPosition(c.at);
+        o->localPosition = c.at;
         Collider* shape = c.b == Box ? static_cast<Collider*>(o->AddComponent<BoxCollider>())
                                      : static_cast<Collider*>(o->AddComponent<SphereCollider>());
         EXPECT_EQ(shape->Intersects(*ColliderOf(box)), c.overlap);
@@ -576,7 +576,7 @@ TEST_F(ColliderTest, ShapesOverlapInThreeDimensions)
         // Two unit balls: the diagonal ones sit just inside and just outside a center distance of 1.
         {{0.99f, 0, 0}, true}, {{0.57f, 0.57f, 0.57f}, true}, {{0.58f, 0.58f, 0.58f}, false}, {{0, -1.01f, 0}, false}};
     for (const BallCase& c : balls) {
-        ball->SetLocalPosition(c.at);
+        ball->localPosition = c.at;
         auto* other = GameObject::Create("other")->AddComponent<SphereCollider>();
         EXPECT_EQ(other->Intersects(*ColliderOf(ball)), c.overlap) << c.at.x << "," << c.at.y << "," << c.at.z;
         Object::Destroy(other->gameObject());
@@ -586,10 +586,10 @@ TEST_F(ColliderTest, ShapesOverlapInThreeDimensions)
 TEST_F(ColliderTest, ShapesFollowTheScaleOfTheirParents)
 {
     GameObject* parent = GameObject::Create("parent");
-    parent->SetLocalPosition({10, 0, 0});
-    parent->SetLocalScale({2, 3, -4});
+    parent->localPosition = {10, 0, 0};
+    parent->localScale = {2, 3, -4};
     GameObject* child = GameObject::Create("child", parent);
-    child->SetLocalPosition({1, 0, 0});
+    child->localPosition = {1, 0, 0};
     auto* box = child->AddComponent<BoxCollider>();
     box->center = {0, 1, 0};
     box->size = {1, 1, 1};
@@ -616,7 +616,7 @@ TEST_F(ColliderTest, ShapesFollowTheScaleOfTheirParents)
     EXPECT_EQ(hit.collider, box);
     EXPECT_NEAR(hit.distance, 10 - 4.5f, 1e-4f);
     // Turning the parent moves the center but leaves the box axis-aligned.
-    parent->SetLocalScale({2, 3, 4});
+    parent->localScale = {2, 3, 4};
     parent->SetLocalEulerAngles({0, 90, 0});
     b = box->bounds();
     EXPECT_NEAR(b.center.z, -2, 1e-4f);
@@ -631,7 +631,7 @@ TEST_F(RaycastTest, NearestHitOnTheNamedLayerOnly)
     int units = Layers::NameToLayer("Units");
     auto put = [](const char* name, Vector3 at, int layer, bool ball) {
         GameObject* o = GameObject::Create(name);
-        o->SetLocalPosition(at);
+        o->localPosition = at;
         o->layer = layer;
         if (ball)
             o->AddComponent<SphereCollider>()->isTrigger = true;

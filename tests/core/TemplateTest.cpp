@@ -17,7 +17,7 @@ TEST_F(TemplateTest, EachCloneIsAFreshTreeUnderTheGivenParent)
     Resources::RegisterTemplate("Items/Ice", [](GameObject* parent) {
         GameObject* root = GameObject::Create("Ice", parent);
         root->AddComponent<Hp>();
-        GameObject::Create("Crystal", root)->SetLocalPosition({0, 1, 0});
+        GameObject::Create("Crystal", root)->localPosition = {0, 1, 0};
         return root;
     });
     GameObject* store = GameObject::Create("store");

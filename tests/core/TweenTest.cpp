@@ -53,14 +53,14 @@ TEST_F(TweenTest, ForwardReachesToExactlyAndSwitchesOff)
     EXPECT_LT(tween->factor(), 1.0f);
 
     Frames(1);
-    ExpectExactly(tween->gameObject()->localPosition(), kTo);
+    ExpectExactly(tween->gameObject()->localPosition, kTo);
     EXPECT_EQ(tween->factor(), 1.0f);
     EXPECT_FALSE(tween->enabled());
 
     // Off means off: it no longer writes over what the game sets.
-    tween->gameObject()->SetLocalPosition({9, 9, 9});
+    tween->gameObject()->localPosition = {9, 9, 9};
     Frames(10);
-    ExpectExactly(tween->gameObject()->localPosition(), {9, 9, 9});
+    ExpectExactly(tween->gameObject()->localPosition, {9, 9, 9});
 }
 
 TEST_F(TweenTest, ReversePlaysFromTheCurrentFactorBackToFrom)
@@ -70,11 +70,11 @@ TEST_F(TweenTest, ReversePlaysFromTheCurrentFactorBackToFrom)
     tween->PlayReverse();
     Frames(15);
     EXPECT_NEAR(tween->factor(), 0.25f, 1e-4f);
-    ExpectNear(tween->gameObject()->localPosition(), Vector3::Lerp(kFrom, kTo, 0.25f));
+    ExpectNear(tween->gameObject()->localPosition, Vector3::Lerp(kFrom, kTo, 0.25f));
     EXPECT_TRUE(tween->enabled());
 
     Frames(15);
-    ExpectExactly(tween->gameObject()->localPosition(), kFrom);
+    ExpectExactly(tween->gameObject()->localPosition, kFrom);
     EXPECT_EQ(tween->factor(), 0.0f);
     EXPECT_FALSE(tween->enabled());
 
@@ -85,7 +85,7 @@ TEST_F(TweenTest, ReversePlaysFromTheCurrentFactorBackToFrom)
     Frames(59);
     EXPECT_TRUE(tween->enabled());
     Frames(1);
-    ExpectExactly(tween->gameObject()->localPosition(), kFrom);
+    ExpectExactly(tween->gameObject()->localPosition, kFrom);
     EXPECT_FALSE(tween->enabled());
 }
 
@@ -107,14 +107,14 @@ TEST_F(TweenTest, ResetGoesToTheStartOfTheCurrentDirection)
         Frames(20);
         tween->ResetToBeginning();
         EXPECT_EQ(tween->factor(), c.factor);
-        ExpectExactly(tween->gameObject()->localPosition(), c.start);
+        ExpectExactly(tween->gameObject()->localPosition, c.start);
 
         // Still playing, and the whole duration again.
         Frames(59);
         EXPECT_TRUE(tween->enabled());
         Frames(1);
         EXPECT_FALSE(tween->enabled());
-        ExpectExactly(tween->gameObject()->localPosition(), c.end);
+        ExpectExactly(tween->gameObject()->localPosition, c.end);
     }
 }
 
@@ -123,10 +123,10 @@ TEST_F(TweenTest, SampleAppliesWithoutMovingTheFactor)
     TweenPosition* tween = MakeMover();
     tween->SetEnabled(false);
     tween->Sample(0.25f);
-    ExpectNear(tween->gameObject()->localPosition(), Vector3::Lerp(kFrom, kTo, 0.25f));
+    ExpectNear(tween->gameObject()->localPosition, Vector3::Lerp(kFrom, kTo, 0.25f));
     EXPECT_EQ(tween->factor(), 0.0f);
     tween->Sample(3);
-    ExpectExactly(tween->gameObject()->localPosition(), kTo);
+    ExpectExactly(tween->gameObject()->localPosition, kTo);
 }
 
 TEST_F(TweenTest, EachKindIsHalfwayAtHalfTheDuration)
@@ -143,21 +143,21 @@ TEST_F(TweenTest, EachKindIsHalfwayAtHalfTheDuration)
              t->from = {1, 1, 1};
              t->to = {3, 5, 0};
          },
-         [](GameObject* o) { ExpectNear(o->localScale(), {2, 3, 0.5f}); }},
+         [](GameObject* o) { ExpectNear(o->localScale, {2, 3, 0.5f}); }},
         {"position",
          [](GameObject* o) {
              auto* t = o->AddComponent<TweenPosition>();
              t->from = {-4, 0, 2};
              t->to = {4, 1, -2};
          },
-         [](GameObject* o) { ExpectNear(o->localPosition(), {0, 0.5f, 0}); }},
+         [](GameObject* o) { ExpectNear(o->localPosition, {0, 0.5f, 0}); }},
         // 0 -> 360 is the same rotation at both ends; halfway must still be half a turn.
         {"rotation",
          [](GameObject* o) {
              auto* t = o->AddComponent<TweenRotation>();
              t->to = {0, 360, 0};
          },
-         [](GameObject* o) { ExpectNear(o->localRotation() * Vector3{1, 0, 0}, {-1, 0, 0}); }},
+         [](GameObject* o) { ExpectNear(o->localRotation * Vector3{1, 0, 0}, {-1, 0, 0}); }},
         {"alpha",
          [](GameObject* o) {
              o->AddComponent<Graphic>();
@@ -182,11 +182,11 @@ TEST_F(TweenTest, RotationSpinsThroughEveryAngleBetween)
     auto* tween = object->AddComponent<TweenRotation>();
     tween->to = {0, 360, 0};
     Frames(15);
-    ExpectNear(object->localRotation() * Vector3{1, 0, 0}, Quaternion::Euler({0, 90, 0}) * Vector3{1, 0, 0});
+    ExpectNear(object->localRotation * Vector3{1, 0, 0}, Quaternion::Euler({0, 90, 0}) * Vector3{1, 0, 0});
     Frames(30);
-    ExpectNear(object->localRotation() * Vector3{1, 0, 0}, Quaternion::Euler({0, 270, 0}) * Vector3{1, 0, 0});
+    ExpectNear(object->localRotation * Vector3{1, 0, 0}, Quaternion::Euler({0, 270, 0}) * Vector3{1, 0, 0});
     Frames(15);
-    ExpectNear(object->localRotation() * Vector3{1, 0, 0}, {1, 0, 0});
+    ExpectNear(object->localRotation * Vector3{1, 0, 0}, {1, 0, 0});
     EXPECT_FALSE(tween->enabled());
 }
 
@@ -204,7 +204,7 @@ TEST_F(TweenTest, TimeScaleIsReadEveryFrame)
         EXPECT_TRUE(tween->enabled());
         Frames(1);
         EXPECT_FALSE(tween->enabled());
-        ExpectExactly(tween->gameObject()->localPosition(), kTo);
+        ExpectExactly(tween->gameObject()->localPosition, kTo);
     }
 
     // The game changes its speed mid-tween: half a second at 1x, then 2x for the rest.
@@ -237,7 +237,7 @@ TEST_F(TweenTest, DelayWaitsOnFirstPlayAndAfterReset)
         EXPECT_TRUE(tween->enabled());
         Frames(1);
         EXPECT_FALSE(tween->enabled());
-        ExpectExactly(tween->gameObject()->localPosition(), kTo);
+        ExpectExactly(tween->gameObject()->localPosition, kTo);
 
         tween->ResetToBeginning();
         tween->PlayForward();
@@ -248,7 +248,7 @@ TEST_F(TweenTest, ZeroDurationSnapsToTheEndOnTheFirstFrame)
 {
     TweenPosition* tween = MakeMover(0);
     Frames(1);
-    ExpectExactly(tween->gameObject()->localPosition(), kTo);
+    ExpectExactly(tween->gameObject()->localPosition, kTo);
     EXPECT_FALSE(tween->enabled());
 }
 
@@ -270,12 +270,12 @@ TEST_F(TweenTest, DoesNotAdvanceWhileInactiveOrDisabled)
         tween->gameObject()->SetParent(parent);
         Frames(15);
         float factor = tween->factor();
-        Vector3 position = tween->gameObject()->localPosition();
+        Vector3 position = tween->gameObject()->localPosition;
 
         c.setRunning(tween, false);
         Frames(100);
         EXPECT_EQ(tween->factor(), factor);
-        ExpectExactly(tween->gameObject()->localPosition(), position);
+        ExpectExactly(tween->gameObject()->localPosition, position);
 
         c.setRunning(tween, true);
         Frames(44);
@@ -329,7 +329,7 @@ TEST_F(TweenTest, DestroyedTargetIsLeftAlone)
         GameObject* newcomer = GameObject::Create("Newcomer");
         Graphic* newGraphic = newcomer->AddComponent<Graphic>();
         Frames(80);
-        ExpectExactly(newcomer->localPosition(), {});
+        ExpectExactly(newcomer->localPosition, {});
         EXPECT_EQ(newGraphic->alpha, 1.0f);
         // Keeps its clock, so whatever waits on it still hears the end.
         EXPECT_FALSE(tween->enabled());
@@ -367,7 +367,7 @@ TEST_F(TweenTest, OnFinishedMayPlayTheTweenAgain)
     Frames(60);
     EXPECT_TRUE(tween->enabled());
     Frames(60);
-    ExpectExactly(tween->gameObject()->localPosition(), kFrom);
+    ExpectExactly(tween->gameObject()->localPosition, kFrom);
     EXPECT_FALSE(tween->enabled());
     EXPECT_EQ(ends, 2);
 }

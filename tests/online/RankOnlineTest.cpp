@@ -50,7 +50,7 @@ protected:
         std::vector<RankItem*> rows;
         rank->content->gameObject()->GetComponentsInChildren(rows, false);
         std::sort(rows.begin(), rows.end(), [](RankItem* a, RankItem* b) {
-            return a->gameObject()->localPosition().y > b->gameObject()->localPosition().y;
+            return a->gameObject()->localPosition.y > b->gameObject()->localPosition.y;
         });
         std::vector<std::string> shown;
         for (RankItem* row : rows)

@@ -22,7 +22,7 @@ protected:
     InputField* AddField(const std::string& name, Vector3 at)
     {
         GameObject* o = GameObject::Create(name, screen);
-        o->SetLocalPosition(at);
+        o->localPosition = at;
         o->AddComponent<BoxCollider>()->size = {400, 80, 1};
         o->AddComponent<Label>();
         auto* input = o->AddComponent<InputField>();

@@ -43,7 +43,7 @@ protected:
         view->movement = with.movement;
         GameObject* listObject = GameObject::Create("list", panelObject);
         float edge = (h ? kWindow.x : kWindow.y) * 0.5f - kItem * 0.5f;
-        listObject->SetLocalPosition(h ? Vector3{-edge, 0, 0} : Vector3{0, edge, 0});
+        listObject->localPosition = h ? Vector3{-edge, 0, 0} : Vector3{0, edge, 0};
         list = listObject->AddComponent<UIWrapContentExt>();
         list->itemSize = kItem;
         list->columnLimit = with.columns;
@@ -105,7 +105,7 @@ protected:
         std::vector<int> out;
         for (GameObject* row : rowObjects)
             if (row->activeSelf())
-                out.push_back(RealIndexAt(row->localPosition()));
+                out.push_back(RealIndexAt(row->localPosition));
         return out;
     }
 

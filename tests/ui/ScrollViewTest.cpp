@@ -33,14 +33,14 @@ protected:
         Frames(1);
     }
 
-    float contentY() const { return panel->gameObject()->localPosition().y; }
+    float contentY() const { return panel->gameObject()->localPosition.y; }
 };
 
 TEST_F(ScrollViewTest, PanelCornersFollowTheClipOffsetAndItsMovesAreHeard)
 {
     GameObject* o = GameObject::Create("clip", screen);
-    o->SetLocalPosition({100, 50, 0});
-    o->SetLocalScale({2, 2, 1});
+    o->localPosition = {100, 50, 0};
+    o->localScale = {2, 2, 1};
     auto* clip = o->AddComponent<UIPanel>();
     clip->clipCenter = {10, 0};
     clip->clipSize = {200, 100};

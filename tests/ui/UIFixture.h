@@ -36,10 +36,10 @@ protected:
         EngineFixture::SetUp();
         platform.screenSize = {1080, 1920};
         root = GameObject::Create("UIManager");
-        root->SetLocalPosition({10000, 10000, 0});
+        root->localPosition = {10000, 10000, 0};
         events = root->AddComponent<UIEventSystem>();
         GameObject* cameraObject = GameObject::Create("UICamera", root);
-        cameraObject->SetLocalPosition({0, 0, -100});
+        cameraObject->localPosition = {0, 0, -100};
         camera = cameraObject->AddComponent<Camera>();
         camera->orthographicSize = 640;
         events->uiCamera = camera;
@@ -50,7 +50,7 @@ protected:
     Button* AddButton(GameObject* parent, const std::string& name, Vector3 at, Vector2 size = {200, 80})
     {
         GameObject* o = GameObject::Create(name, parent);
-        o->SetLocalPosition(at);
+        o->localPosition = at;
         auto* box = o->AddComponent<BoxCollider>();
         box->size = {size.x, size.y, 1};
         auto* button = o->AddComponent<Button>();

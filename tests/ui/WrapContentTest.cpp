@@ -39,11 +39,11 @@ TEST_F(WrapContentTest, RowsSitAtTheirHomePositionsWithTheirRealIndices)
         Build(c.config);
         // Laid out from scattered places: the reset decides, not where the rows were.
         for (GameObject* row : rowObjects)
-            row->SetLocalPosition({-500, 999, 0});
+            row->localPosition = {-500, 999, 0};
         list->SortAlphabetically();
         ASSERT_EQ(list->rows().size(), rowObjects.size());
         EXPECT_EQ(list->rows()[static_cast<std::size_t>(c.row)].Get(), rowObjects[static_cast<std::size_t>(c.row)]);
-        EXPECT_EQ(rowObjects[static_cast<std::size_t>(c.row)]->localPosition(), c.at);
+        EXPECT_EQ(rowObjects[static_cast<std::size_t>(c.row)]->localPosition, c.at);
         EXPECT_EQ(shown[rowObjects[static_cast<std::size_t>(c.row)]], c.realIndex);
     }
 }
@@ -64,14 +64,14 @@ TEST_F(WrapContentTest, SortingByScrollMovementOrdersRowsByTheirPlaces)
         SCOPED_TRACE(c.movement == V ? "vertical" : "horizontal");
         Build({c.movement, static_cast<int>(c.places.size()), 1, 1, 0});
         for (std::size_t i = 0; i < c.places.size(); ++i)
-            rowObjects[i]->SetLocalPosition(c.places[i]);
+            rowObjects[i]->localPosition = c.places[i];
         list->SortBasedOnScrollMovement();
         std::vector<std::string> order;
         for (const auto& row : list->rows())
             order.push_back(row->name);
         EXPECT_EQ(order, c.order);
         // Then laid out in that order: the first one at the start.
-        EXPECT_EQ(list->rows()[0]->localPosition(), Vector3::Zero());
+        EXPECT_EQ(list->rows()[0]->localPosition, Vector3::Zero());
     }
 }
 
@@ -103,7 +103,7 @@ TEST_F(WrapContentTest, ARowBehindAnEdgeWrapsByTheBlockOfWholeLines)
         Refresh();
         ScrollForward(c.forward);
         GameObject* row = rowObjects[static_cast<std::size_t>(c.row)];
-        EXPECT_EQ(row->localPosition(), c.at);
+        EXPECT_EQ(row->localPosition, c.at);
         EXPECT_EQ(shown[row], c.realIndex);
     }
 }
@@ -157,7 +157,7 @@ TEST_F(WrapContentTest, EqualRangeEndsMeanNoLimitAndTheCheckDecides)
         list->maxIndex = c.max;
         Refresh();
         GameObject* last = rowObjects.back();
-        EXPECT_EQ(last->localPosition(), (c.wrapped ? Vector3{0, 60, 0} : Vector3{0, -1140, 0}));
+        EXPECT_EQ(last->localPosition, (c.wrapped ? Vector3{0, 60, 0} : Vector3{0, -1140, 0}));
         EXPECT_EQ(shown[last], c.wrapped ? -1 : 19);
         EXPECT_EQ(view->restrictWithinPanel, !c.wrapped);
     }
@@ -216,7 +216,7 @@ TEST_F(WrapContentTest, ScrollingOnAndBackRefillsRowsWithTheirRealIndices)
             SCOPED_TRACE(forward);
             std::set<int> visible;
             for (GameObject* row : rowObjects) {
-                int realIndex = RealIndexAt(row->localPosition());
+                int realIndex = RealIndexAt(row->localPosition);
                 if (!row->activeSelf())
                     continue;
                 EXPECT_EQ(shown[row], realIndex) << row->name;
@@ -249,7 +249,7 @@ TEST_F(WrapContentTest, ScrollingOnAndBackRefillsRowsWithTheirRealIndices)
         // Back at the start, the pool holds the first rows again.
         std::vector<int> all;
         for (GameObject* row : rowObjects)
-            all.push_back(RealIndexAt(row->localPosition()));
+            all.push_back(RealIndexAt(row->localPosition));
         std::sort(all.begin(), all.end());
         for (std::size_t i = 0; i < all.size(); ++i)
             EXPECT_EQ(all[i], static_cast<int>(i));
