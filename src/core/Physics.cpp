@@ -390,7 +390,7 @@ void Physics::Step()
     s.sorting.clear();
     std::size_t fresh = 0;
     for (std::size_t k = 0; k < s.contacts.size(); ++k) {
-        Contact& old = s.contacts[k];
+        const Contact& old = s.contacts[k];
         if (!s.refound[k]) {
             if (!old.dead)
                 s.ended.push_back(old);
@@ -398,8 +398,9 @@ void Physics::Step()
         }
         for (; fresh < s.found.size() && s.found[fresh].key < old.key; ++fresh)
             s.sorting.push_back(s.found[fresh]);
-        old.laterProxy = s.refound[k] - 1;
+        // Copied whole and then changed: a copy read right after a narrow write to it waits for it.
         s.sorting.push_back(old);
+        s.sorting.back().laterProxy = s.refound[k] - 1;
     }
     s.sorting.insert(s.sorting.end(), s.found.begin() + static_cast<std::ptrdiff_t>(fresh), s.found.end());
     std::swap(s.contacts, s.sorting);
