@@ -120,9 +120,8 @@ void Engine::UpdateComponents()
             i = w * 64 + static_cast<std::size_t>(std::countr_zero(word));
             if (i >= count)
                 break;
+            // A set bit is an updater enabled on an active object (see NoteUpdatable).
             Component* c = updaters[i];
-            if (!c || !c->isEnabled || !c->owner->activeInHierarchy())
-                continue;
             if (!c->started) {
                 c->started = true;
                 c->Start();
