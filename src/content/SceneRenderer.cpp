@@ -131,6 +131,15 @@ Color Faded(Color c, float alpha)
     return c;
 }
 
+// A button that takes no presses, with what it carries: greyed towards its own brightness and
+// half see-through, so that it reads as spent next to the live buttons.
+Color Dimmed(Color c)
+{
+    float grey = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+    auto toGrey = [grey](float channel) { return channel + (grey - channel) * 0.7f; };
+    return {toGrey(c.r), toGrey(c.g), toGrey(c.b), c.a * 0.5f};
+}
+
 Canvas::Rect Centered(Vector2 c, float w, float h) { return {c.x - w * 0.5f, c.y - h * 0.5f, w, h}; }
 
 Vector2 CenterOf(const Canvas::Rect& r) { return {r.x + r.w * 0.5f, r.y + r.h * 0.5f}; }
@@ -264,6 +273,10 @@ void SceneRenderer::Draw(Canvas& target)
 
 void SceneRenderer::Push(Element& element)
 {
+    if (dimming) {
+        element.dimmed = true;
+        element.color = Dimmed(element.color);
+    }
     const Canvas::Rect& r = element.rect;
     if (!(r.w > 0.5f && r.h > 0.5f) || !(element.color.a > 0.004f))
         return;
@@ -517,6 +530,9 @@ void SceneRenderer::WalkScreen(const GameObject& object, int inheritedDepth)
     int depth = button ? button->depth : inheritedDepth;
     bool outerClipping = clipping;
     Canvas::Rect outerClip = clipRect;
+    bool outerDimming = dimming;
+    if (button && !button->TakesPresses())
+        dimming = true;
     if (const auto* panel = object.GetComponent<UIPanel>(); panel && panel->enabled())
         EnterPanel(*panel);
     for (const auto& component : object.GetComponents()) {
@@ -539,6 +555,7 @@ void SceneRenderer::WalkScreen(const GameObject& object, int inheritedDepth)
     }
     clipping = outerClipping;
     clipRect = outerClip;
+    dimming = outerDimming;
 }
 
 void SceneRenderer::EnterPanel(const UIPanel& panel)
@@ -831,7 +848,7 @@ void SceneRenderer::PaintLabel(const Element& e)
             x += e.rect.w - width;
         for (; run < runs.size() && runs[run].line <= line; ++run) {
             if (runs[run].line == line && !runs[run].text.empty()) {
-                Color color = runs[run].color;
+                Color color = e.dimmed ? Dimmed(runs[run].color) : runs[run].color;
                 color.a *= label.alpha;
                 canvas->DrawText(runs[run].text, x, y, e.scale, color);
             }

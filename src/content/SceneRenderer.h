@@ -85,6 +85,8 @@ public:
         std::uint32_t firstLine = 0;
         // Whether its button is held down.
         bool pressed = false;
+        // Whether it shows a button that takes no presses (a spent one-time button): drawn dimmed.
+        bool dimmed = false;
         // Whether it lies in a panel and is drawn only inside clip (screen pixels, nested panels'
         // windows intersected).
         bool clipped = false;
@@ -158,6 +160,8 @@ private:
     // The window of the panels around the object being walked, when there are any.
     bool clipping = false;
     Canvas::Rect clipRect;
+    // The object being walked is, or lies on, a button that takes no presses.
+    bool dimming = false;
     int group = 0;
     std::uint32_t sequence = 0;
     std::vector<Element> drawList;

@@ -142,8 +142,16 @@ bool UIGameStart::OnEscape()
 {
     if (!isShow())
         return false;
-    if (UIMessage* box = UIMessage::Inst()) {
-        const char* question = StoredLanguage() == 0 ? "게임을\n종료 하시겠습니까?" : "Are you sure\nyou want to quit the game?";
+    // The quick-start panels have no close button: the back key is their way out.
+    for (const Ref<GameObject>* panel : {&panelQuickStart, &panelGameStart})
+        if (GameObject* o = panel->Get(); o && o->activeSelf()) {
+            o->SetActive(false);
+            return true;
+        }
+    UIMessage* box = UIMessage::Inst();
+    const char* question = StoredLanguage() == 0 ? "게임을\n종료 하시겠습니까?" : "Are you sure\nyou want to quit the game?";
+    // Asked once: a second back press does not pile up quit questions.
+    if (box && !box->IsAsking(question)) {
         box->Open(question, [](UIMessage::eMessageType answer) {
             if (answer == UIMessage::eMessageType::yes)
                 Engine::Current().platform().Quit();

@@ -61,11 +61,16 @@ void UIManager::Update()
     if (!Input::BackKeyUp())
         return;
     std::erase_if(openedUI, [](const Ref<UIBase>& ui) { return !ui || ui->gameObject()->IsDestroying(); });
-    // A screen's handler may open or close screens, so walk a copy.
-    std::vector<Ref<UIBase>> screens = openedUI;
-    for (auto it = screens.rbegin(); it != screens.rend(); ++it)
-        if (UIBase* ui = it->Get(); ui && ui->OnEscape())
-            break;
+    // While a scene changes behind the loading screen, the screens under it hear nothing: a battle
+    // screen on its way out would leave its leave-confirmation over the lobby.
+    UIBase* loading = uiArray[static_cast<std::size_t>(UITYPE::UILoading)].Get();
+    if (!(loading && loading->isShow())) {
+        // A screen's handler may open or close screens, so walk a copy.
+        std::vector<Ref<UIBase>> screens = openedUI;
+        for (auto it = screens.rbegin(); it != screens.rend(); ++it)
+            if (UIBase* ui = it->Get(); ui && ui->OnEscape())
+                break;
+    }
     if (AudioManager* audio = AudioManager::Inst())
         audio->SetPlayOneShot("click", 0.25f);
 }

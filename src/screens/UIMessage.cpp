@@ -4,6 +4,8 @@
 #include "screens/UIManager.h"
 #include "sound_language/AudioManager.h"
 
+#include <algorithm>
+
 namespace rd {
 
 void UIMessage::Awake() { uiType = UITYPE::UIMessage; }
@@ -18,6 +20,18 @@ UIMessage* UIMessage::Inst()
 
 void UIMessage::Open(const std::string& message, Callback callback)
 {
+    questions.push_back(message);
+    Present();
+    StartRoutine("OpenMessageBox", OpenMessageBox(questions.size() - 1, std::move(callback)));
+}
+
+bool UIMessage::IsAsking(std::string_view message) const
+{
+    return std::find(questions.begin(), questions.end(), message) != questions.end();
+}
+
+void UIMessage::Present()
+{
     Show(true);
     if (TweenScale* t = tween.Get()) {
         t->ResetToBeginning();
@@ -26,17 +40,24 @@ void UIMessage::Open(const std::string& message, Callback callback)
     btnChoice = eMessageType::none;
     // The caller chose the text for the language; the box only takes that language's font.
     if (LocalizationManager* switcher = localization.Get())
-        switcher->GetLanguageString(SettingsStore::GetInt("Language"), message);
-    StartRoutine("OpenMessageBox", OpenMessageBox(std::move(callback)));
+        switcher->GetLanguageString(SettingsStore::GetInt("Language"), questions.back());
 }
 
-Routine UIMessage::OpenMessageBox(Callback callback)
+void UIMessage::OnDisable() { questions.clear(); }
+
+Routine UIMessage::OpenMessageBox(std::size_t depth, Callback callback)
 {
-    while (btnChoice == eMessageType::none)
+    // Only the top question is answered, so a question keeps its depth while it waits.
+    while (questions.size() != depth + 1 || btnChoice == eMessageType::none)
         co_await NextFrame{};
-    Show(false);
+    eMessageType answer = btnChoice;
+    questions.pop_back();
+    if (questions.empty())
+        Show(false);
+    else
+        Present();
     if (callback)
-        callback(btnChoice);
+        callback(answer);
 }
 
 void UIMessage::OnClickYes()

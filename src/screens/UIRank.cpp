@@ -4,7 +4,6 @@
 #include "core/Engine.h"
 #include "core/GameObject.h"
 #include "core/HttpClient.h"
-#include "core/Input.h"
 #include "core/Platform.h"
 #include "core/Resources.h"
 #include "core/Time.h"
@@ -206,8 +205,14 @@ void UIRank::Update()
             SetLabel(labelRankLoad, strLoad);
         }
     }
-    if (Input::BackKeyDown())
-        Show(false);
+}
+
+bool UIRank::OnEscape()
+{
+    if (!isShow())
+        return false;
+    Show(false);
+    return true;
 }
 
 void UIRank::OnClickClose()

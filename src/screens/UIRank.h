@@ -41,6 +41,8 @@ public:
     bool OnCheckContent(int realIndex) const;
     // Fills a row with the entry at its real index.
     void OnInitializeItem(GameObject* item, int wrapIndex, int realIndex);
+    // The back key closes the screen, and does nothing more.
+    bool OnEscape() override;
 
 protected:
     void Awake() override;

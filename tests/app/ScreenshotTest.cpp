@@ -112,6 +112,23 @@ protected:
     // Monsters that stay out under the units' fire.
     static void ToughMonsters() { MonsterManager::Inst()->monsterHp = 1e6f; }
 
+    // Starts the stage and lets its monsters walk through the units' fire to the end of the path;
+    // the battle screen with its end panel up, or null.
+    UIGameMenu* LoseRun()
+    {
+        UIGameMenu* menu = Screen<UIGameMenu>();
+        if (!menu)
+            return nullptr;
+        Tap("btnNext");
+        bool lost = RunUntil(
+            [&] {
+                ToughMonsters();
+                return menu->isEnd;
+            },
+            60 * 120);
+        return lost ? menu : nullptr;
+    }
+
     static std::vector<const Monster*> LiveMonsters()
     {
         std::vector<const Monster*> out;
@@ -200,15 +217,8 @@ TEST_P(ScreenshotTest, EndPanelOverTheDimmedBattle)
     // A player who was asked for a review before, so that the end panel is not covered by the question.
     SettingsStore::SetInt("Review", 1);
     IntoBattle();
-    Tap("btnNext");
-    UIGameMenu* menu = Screen<UIGameMenu>();
+    UIGameMenu* menu = LoseRun();
     ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            ToughMonsters();
-            return menu->isEnd;
-        },
-        60 * 120));
     // The end panel's own frame, before it shows.
     menu->gameEnd->SetActive(false);
     Shot(Name("end_before"));
@@ -218,6 +228,22 @@ TEST_P(ScreenshotTest, EndPanelOverTheDimmedBattle)
     ExpectModalOver(frame, before.get(), menu->gameEnd.Get());
     ExpectGlyphs(frame, menu->labelScoreEnd.Get(), fmt::format("SCORE : {}", MonsterManager::Inst()->score));
     ExpectCaption(frame, "btnContinue", Text("이어하기", "CONTINUE"));
+    ExpectCaption(frame, "btnLobby", Text("로비로", "LOBBY"));
+}
+
+TEST_P(ScreenshotTest, ASpentContinueShowsDimmedBesideTheLobbyButton)
+{
+    SettingsStore::SetInt("Review", 1);
+    IntoBattle();
+    ASSERT_NE(LoseRun(), nullptr);
+    Tap("btnContinue");
+    ASSERT_FALSE(Screen<UIGameMenu>()->isEnd);
+    ASSERT_NE(LoseRun(), nullptr) << "lost again after the continue";
+    SDL_Surface* frame = Shot(Name("end_spent"));
+    const SceneRenderer::Element* spent = Drawn(ButtonFinder::Find("btnContinue")->gameObject());
+    ASSERT_NE(spent, nullptr);
+    EXPECT_LT(Share(frame, Middle(spent->rect, 0.9f), Palette::buttonGreen, 40), 0.05f) << "no live green face";
+    ExpectFace(frame, "btnLobby", Palette::buttonGrey);
     ExpectCaption(frame, "btnLobby", Text("로비로", "LOBBY"));
 }
 

@@ -7,6 +7,7 @@
 #include "content/Palette.h"
 #include "content/SceneRenderer.h"
 #include "content/StartScene.h"
+#include "core/BoxCollider.h"
 #include "core/Camera.h"
 #include "core/GameObject.h"
 #include "support/EngineFixture.h"
@@ -217,6 +218,54 @@ TEST_F(ScreenDrawTest, ButtonDepthOrdersDrawingAndAModalsContentsStayOverItsCove
     Draw();
     expected = {"frame", "question", "background", "go", "goCaption", "afterGo", "ok", "okCaption"};
     EXPECT_EQ(DrawnNames(), expected);
+}
+
+TEST_F(ScreenDrawTest, AButtonThatTakesNoPressesIsDrawnDimmedWithWhatItCarries)
+{
+    Sprite* face = AddPanel(screen, "spent", {0, 100, 0});
+    face->spriteName = "button";
+    face->color = {0, 0.8f, 0, 1};
+    GameObject* button = face->gameObject();
+    auto* area = button->AddComponent<BoxCollider>();
+    area->size = {100, 100, 1};
+    button->AddComponent<Button>();
+    AddLabel(button, "caption", {}, "[ff0000]GO");
+    AddLabel(screen, "beside", {0, -100, 0}, "[ff0000]GO");
+
+    auto faceColour = [&] { return canvas.Of(Op::FillRect).back().color; };
+    auto textColours = [&] {
+        std::vector<Color> colours;
+        for (const auto& call : canvas.Of(Op::DrawText))
+            colours.push_back(call.color);
+        return colours;
+    };
+    Draw();
+    const Color red{1, 0, 0, 1};
+    EXPECT_EQ(faceColour(), face->color);
+    EXPECT_EQ(textColours(), (std::vector<Color>{red, red}));
+
+    for (const char* off : {"touch area", "button"}) {
+        SCOPED_TRACE(off);
+        if (off == std::string("touch area"))
+            area->SetEnabled(false);
+        else
+            button->GetComponent<Button>()->SetEnabled(false);
+        Draw();
+        Color spentFace = faceColour();
+        EXPECT_FLOAT_EQ(spentFace.a, 0.5f);
+        EXPECT_LT(spentFace.g - spentFace.r, 0.5f) << "greyed towards its brightness";
+        std::vector<Color> texts = textColours();
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_FLOAT_EQ(texts[0].a, 0.5f) << "the caption dims with its button";
+        EXPECT_LT(texts[0].r - texts[0].g, 0.5f);
+        EXPECT_EQ(texts[1], red) << "a label beside the button stays as it is";
+        for (const auto& e : renderer.elements())
+            EXPECT_EQ(e.dimmed, e.object != screen->FindChild("beside")) << e.object->name;
+        area->SetEnabled(true);
+        button->GetComponent<Button>()->SetEnabled(true);
+    }
+    Draw();
+    EXPECT_EQ(faceColour(), face->color);
 }
 
 TEST_F(ScreenDrawTest, AFillTextureDrawsOnlyItsFilledPart)

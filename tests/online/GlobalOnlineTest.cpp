@@ -110,6 +110,43 @@ TEST_F(GlobalOnlineTest, ANewerServerVersionAsksToGoToTheStore)
     }
 }
 
+// The new-version question opens over the saved-game question of the same launch: each hears only
+// its own answer.
+TEST_F(GlobalOnlineTest, TheVersionQuestionOverTheSavedGameQuestionHearsItsOwnAnswer)
+{
+    struct Case {
+        const char* versionAnswer;
+        int quits;
+        std::size_t storePages;
+    };
+    for (Case c : {Case{"btnNo", 1, 0}, Case{"btnYes", 0, 1}}) {
+        SCOPED_TRACE(c.versionAnswer);
+        Restart();
+        StartServer("1.0.7.0");
+        SettingsStore::SetInt("Language", 1);
+        SettingsStore::SetString("NickName", "Tester");
+        SettingsStore::SetString("SaveFile", "{}");
+        ToLobby();
+        ASSERT_TRUE(RunUntilLogged("<<<<<< VERSION : 1.0.7.0 >>>>>>"));
+        UIMessage* box = UIMessage::Inst();
+        ASSERT_TRUE(box->isShow());
+        EXPECT_EQ(box->labelText->text(), "[ff0000]★[-] new version [ff0000]★[-]\ngo to the market");
+        // The platform lives across the cases.
+        int quits = platform.quitRequests;
+        std::size_t pages = platform.openedUrls.size();
+        Tap(c.versionAnswer);
+        EXPECT_EQ(platform.quitRequests - quits, c.quits);
+        EXPECT_EQ(platform.openedUrls.size() - pages, c.storePages);
+        EXPECT_TRUE(SettingsStore::HasKey("SaveFile")) << "the saved run is not the version question's to delete";
+        ASSERT_TRUE(box->isShow());
+        EXPECT_EQ(box->labelText->text(), "Continue the game\nyou left unfinished?");
+        Tap("btnNo");
+        EXPECT_FALSE(SettingsStore::HasKey("SaveFile"));
+        EXPECT_FALSE(box->isShow());
+        EXPECT_EQ(platform.quitRequests - quits, c.quits);
+    }
+}
+
 TEST_F(GlobalOnlineTest, VersionAnswersAreComparedUpToTheServersLastComponent)
 {
     struct Case {

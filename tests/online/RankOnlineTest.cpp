@@ -188,18 +188,24 @@ TEST_F(RankOnlineTest, BrokenAnswersLeaveTheListAsItWas)
     }
 }
 
-TEST_F(RankOnlineTest, TheBackKeyClosesTheRankingOnKeyDown)
+TEST_F(RankOnlineTest, OneBackPressClosesTheRankingAndNothingMore)
 {
     SeedRanking();
     ToLobby();
     UIRank* rank = OpenRanking();
     ASSERT_TRUE(Loaded(rank));
-    platform.PressBack();
-    Frames(1);
+    UIMessage* box = screens()->GetUI<UIMessage>();
+    auto back = [&] {
+        platform.PressBack();
+        Frames(1);
+        platform.ReleaseBack();
+        Frames(2);
+    };
+    back();
     EXPECT_FALSE(rank->isShow());
-    platform.ReleaseBack();
-    Frames(2);
-    EXPECT_TRUE(screens()->GetUI<UIMessage>()->isShow()) << "the lobby below asks whether to quit";
+    EXPECT_FALSE(box->isShow()) << "the lobby below is not asked";
+    back();
+    EXPECT_TRUE(box->isShow()) << "the next press is the lobby's: it asks whether to quit";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "data/PlayerData.h"
 #include "screens/UIGameMenu.h"
 #include "screens/UIGameStart.h"
+#include "screens/UILoading.h"
 #include "screens/UIMessage.h"
 #include "screens/UIOption.h"
 #include "support/FlowFixture.h"
@@ -192,6 +193,41 @@ TEST_F(BattleScreenTest, ContinueOnceThenBackToTheLobbyFromTheEndPanel)
     EXPECT_EQ(SceneManager::ActiveSceneName(), StartScene::lobby);
     EXPECT_FALSE(screens()->isExist<UIGameMenu>());
     EXPECT_EQ(screens()->GetUI<UIGameStart>()->labelBestScore->text(), "Best Score : 120");
+}
+
+// A scene change behind the loading screen hears no back key, either way: the battle screen that
+// is coming or going would put its leave-confirmation up, and the lobby its quit question.
+TEST_F(BattleScreenTest, TheBackKeyIsSwallowedWhileTheLoadingScreenShows)
+{
+    SettingsStore::SetInt("Review", 101);
+    Launch();
+    for (int i = 0; i < 600 && !(screens() && screens()->GetUI<UIGameStart>()); ++i)
+        Frames(1);
+    Frames(1);
+    UILoading* loading = screens()->GetUI<UILoading>();
+    UIOption* options = screens()->GetUI<UIOption>();
+    UIMessage* box = UIMessage::Inst();
+    auto backWhileLoading = [&](const char* way) {
+        SCOPED_TRACE(way);
+        ASSERT_TRUE(loading->isShow());
+        Back();
+        Seconds(3);
+        EXPECT_FALSE(loading->isShow());
+        EXPECT_FALSE(options->openScreen);
+        EXPECT_FALSE(options->objHome->activeSelf());
+        EXPECT_FALSE(box->isShow());
+    };
+
+    Tap("btnStart");
+    backWhileLoading("into the battle");
+    ASSERT_TRUE(screens()->isExist<UIGameMenu>());
+    EXPECT_TRUE(menu()->isShow());
+
+    LoseRun();
+    Tap("btnLobby");
+    backWhileLoading("back to the lobby");
+    EXPECT_EQ(SceneManager::ActiveSceneName(), StartScene::lobby);
+    EXPECT_TRUE(screens()->GetUI<UIGameStart>()->isShow());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/SettingsStore.h"
 #include "data/PlayerData.h"
+#include "data/SaveData.h"
 #include "screens/GameStart.h"
 #include "screens/UIGameStart.h"
 #include "screens/UIGameMenu.h"
@@ -78,6 +79,30 @@ protected:
         Launch();
         ToLobby();
     }
+    void Back()
+    {
+        platform.PressBack();
+        Frames(1);
+        platform.ReleaseBack();
+        Frames(1);
+    }
+    std::string Question()
+    {
+        UIMessage* box = UIMessage::Inst();
+        return box && box->isShow() ? box->labelText->text() : "<none>";
+    }
+    // A saved run at stage 12 that the lobby can continue.
+    static std::string SavedRun()
+    {
+        SaveData run;
+        run.stage = 12;
+        run.score = 660;
+        run.coin = 90;
+        run.upgrade.fill(1);
+        return run.ToJson();
+    }
+    static constexpr const char* savedQuestion = "진행 중인 게임을\n이어서 하시겠습니까?";
+    static constexpr const char* quitQuestion = "게임을\n종료 하시겠습니까?";
     // Taps START and waits until the battle screen is up and the lobby hidden.
     void StartBattle(std::string_view button = "btnStart")
     {
@@ -230,6 +255,78 @@ TEST_F(LobbyTest, AnUnreadableSavedRunIsRefusedAndTheLobbyStays)
     EXPECT_FALSE(UIMessage::Inst()->isShow()) << "no start question for a run that cannot be read";
     EXPECT_TRUE(lobby()->isShow());
     EXPECT_TRUE(platform.ReadDataFile("savefile.damaged.json").has_value());
+}
+
+// Back over the saved-game question asks to quit on top; that answer goes to the quit question
+// alone, and the saved-game question comes back for its own.
+TEST_F(LobbyTest, TheQuitQuestionOverTheSavedGameQuestionHearsItsOwnAnswer)
+{
+    struct Case {
+        const char* quitAnswer;
+        int quits;
+    };
+    for (Case c : {Case{"btnNo", 0}, Case{"btnYes", 1}}) {
+        SCOPED_TRACE(c.quitAnswer);
+        engine.reset();
+        SetUp();
+        SettingsStore::SetString("SaveFile", SavedRun());
+        Enter();
+        ASSERT_EQ(Question(), savedQuestion);
+        Back();
+        EXPECT_EQ(Question(), quitQuestion);
+        Back();
+        Tap(c.quitAnswer);
+        EXPECT_EQ(platform.quitRequests, c.quits);
+        EXPECT_TRUE(SettingsStore::HasKey("SaveFile"));
+        EXPECT_EQ(Question(), savedQuestion) << "one back press asked once";
+        Tap("btnNo");
+        EXPECT_FALSE(SettingsStore::HasKey("SaveFile"));
+        EXPECT_EQ(Question(), "<none>");
+        EXPECT_EQ(platform.quitRequests, c.quits);
+    }
+}
+
+TEST_F(LobbyTest, YesToTheSavedGameAsksTheStartQuestionWhichStartsTheSavedStage)
+{
+    SettingsStore::SetString("SaveFile", SavedRun());
+    Enter();
+    Tap("btnYes");
+    EXPECT_EQ(Question(), "게임 시작");
+    Back();
+    EXPECT_EQ(Question(), quitQuestion);
+    Tap("btnNo");
+    EXPECT_EQ(Question(), "게임 시작");
+    Tap("btnYes");
+    EXPECT_EQ(Question(), "<none>");
+    for (int i = 0; i < 600 && lobby()->isShow(); ++i)
+        Frames(1);
+    ASSERT_TRUE(screens()->isExist<UIGameMenu>());
+    EXPECT_EQ(PlayerData::Inst()->stageNumber, 12);
+    EXPECT_EQ(screens()->GetUI<UIGameMenu>()->labelStage->text(), "STAGE 12");
+    EXPECT_EQ(platform.quitRequests, 0);
+}
+
+TEST_F(LobbyTest, BackClosesTheQuickStartPanelsOneStepAtATime)
+{
+    SettingsStore::SetInt("BestStage", 40);
+    Enter();
+    Tap("btnStart");
+    ASSERT_TRUE(lobby()->panelGameStart->activeSelf());
+    Back();
+    EXPECT_FALSE(lobby()->panelGameStart->activeSelf());
+    EXPECT_EQ(Question(), "<none>");
+
+    Tap("btnStart");
+    Tap("btnYes");
+    ASSERT_TRUE(lobby()->panelQuickStart->activeSelf());
+    Back();
+    EXPECT_FALSE(lobby()->panelQuickStart->activeSelf());
+    EXPECT_EQ(Question(), "<none>");
+    EXPECT_TRUE(lobby()->isShow());
+    EXPECT_FALSE(screens()->GetUI<UILoading>()->isShow()) << "closing starts no battle";
+
+    Back();
+    EXPECT_EQ(Question(), quitQuestion);
 }
 
 } // namespace
