@@ -481,6 +481,8 @@ var RdWebLibrary = {
     return ptr;
   },
 
+  rdweb_storage_has: function(name) { return RDWEB.storageGet(UTF8ToString(name)) === null ? 0 : 1; },
+
   rdweb_storage_write: function(name, data, length) {
     return RDWEB.storageSet(UTF8ToString(name), RDWEB.bytesToStorage(HEAPU8.subarray(data, data + length))) ? 1 : 0;
   },
