@@ -80,21 +80,28 @@ void DesktopRunner::Frame(bool draw)
 int DesktopRunner::Run(const Options& options)
 {
     DesktopRunner runner(options);
-    if (!runner.IsReady()) {
+    int exitCode = runner.Play(options);
+    runner.engine.FinishRequests();
+    return exitCode;
+}
+
+int DesktopRunner::Play(const Options& options)
+{
+    if (!IsReady()) {
         Debug::LogError("The game window could not be opened");
         return 1;
     }
     if (options.screenshot.empty()) {
-        while (!runner.platform.QuitRequested())
-            runner.Frame();
+        while (!platform.QuitRequested())
+            Frame();
         return 0;
     }
     int frames = options.frames > 0 ? options.frames : (options.battle ? 900 : 300);
     for (int i = 0; i < frames; ++i) {
         StepTowardsTheShot(options.battle, i);
-        runner.Frame(i + 1 == frames);
+        Frame(i + 1 == frames);
     }
-    if (!runner.platform.SaveScreenshot(options.screenshot)) {
+    if (!platform.SaveScreenshot(options.screenshot)) {
         Debug::LogError("Could not write the screenshot " + options.screenshot.string());
         return 1;
     }

@@ -44,6 +44,9 @@ public:
     static int Run(const Options& options);
 
 private:
+    // Run's frames, until the window closes, the game quits or the screenshot is written.
+    int Play(const Options& options);
+
     SdlPlatform platform;
     Engine engine;
     SceneRenderer sceneRenderer;

@@ -82,6 +82,9 @@ HeadlessRunner::Result HeadlessRunner::Run(const Options& options)
             break;
         if (options.maxFrames > 0 && result.frames >= options.maxFrames)
             break;
+        // The game asked to quit (its unit catalogue is unusable, say): nothing more will happen.
+        if (platform->quitRequests > 0)
+            break;
         engine.Frame();
         ++result.frames;
         if (bot->Stages())
@@ -96,6 +99,8 @@ HeadlessRunner::Result HeadlessRunner::Run(const Options& options)
     result.units = outcome.units;
     result.ended = outcome.ended;
     result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    // After the figures, which are about the play: a run against a server waits for its last Send.
+    engine.FinishRequests();
     return result;
 }
 

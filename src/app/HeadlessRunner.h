@@ -44,7 +44,8 @@ public:
         static std::optional<Result> FromJson(const std::string& line);
     };
 
-    // Plays one run with the options.
+    // Plays one run with the options, until a stop of the options or the game's own quit; then
+    // gives the requests still under way their grace (see Engine::FinishRequests).
     static Result Run(const Options& options);
 };
 

@@ -70,6 +70,8 @@ void Engine::RunFrames(int count)
         Frame();
 }
 
+void Engine::FinishRequests() { backend.Http().Drain(quitGrace); }
+
 void Engine::Frame()
 {
     ++Time::frameCount;

@@ -4,6 +4,7 @@
 #include "core/Ref.h"
 #include "core/SceneManager.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -43,6 +44,10 @@ public:
     void Frame();
     // Runs frames one after another.
     void RunFrames(int count);
+    // On every way out of the process: gives the requests in flight (the lobby's last Send, say)
+    // up to quitGrace to reach the server, then abandons the rest. No frame runs meanwhile.
+    void FinishRequests();
+    static constexpr std::chrono::milliseconds quitGrace{2000};
     // What draws the frame (the content sets it); called between the backend's BeginDraw and EndDraw.
     void SetDrawer(std::function<void(Canvas&)> drawer) { draw = std::move(drawer); }
 

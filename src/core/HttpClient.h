@@ -2,6 +2,7 @@
 #include "core/HttpForm.h"
 #include "core/HttpRequest.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,9 @@ public:
     virtual std::shared_ptr<HttpRequest> PostForm(const std::string& url, const HttpForm& form) = 0;
     // Finishes the requests whose answers arrived, or whose time ran out.
     virtual void Poll() = 0;
+    // On the way out of the process: waits up to limit for the requests in flight, then fails the
+    // ones still running. The only call that blocks; a backend that cannot wait only polls.
+    virtual void Drain(std::chrono::milliseconds /*limit*/) { Poll(); }
 };
 
 } // namespace rd

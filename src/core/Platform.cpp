@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace rd {
@@ -174,6 +175,14 @@ bool Platform::RenameDataFile(std::string_view from, std::string_view to)
         return false;
     }
     return SyncFolder(folder);
+}
+
+bool Platform::HasDataFile(std::string_view name)
+{
+    if (!CheckName(name, "look for"))
+        return true;
+    struct stat info {};
+    return ::lstat((DataFolder() / name).c_str(), &info) == 0 || errno != ENOENT;
 }
 
 } // namespace rd

@@ -52,6 +52,9 @@ public:
     virtual bool WriteDataFile(std::string_view name, std::string_view content);
     // Renames a file of the data folder, replacing the target. False on failure.
     virtual bool RenameDataFile(std::string_view from, std::string_view to);
+    // Whether the data folder holds anything under the name; true when that cannot be told, so a
+    // caller looking for a free name never takes one that may be in use.
+    virtual bool HasDataFile(std::string_view name);
 
     // The device's unique identifier.
     virtual std::string DeviceUniqueIdentifier() const = 0;

@@ -4,12 +4,10 @@
 #include "core/Platform.h"
 
 #include <climits>
-#include <filesystem>
 #include <fmt/format.h>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <system_error>
 #include <variant>
 
 namespace rd {
@@ -17,7 +15,7 @@ namespace rd {
 namespace {
 
 constexpr const char* kFileName = "settings.json";
-constexpr const char* kDamagedName = "settings.json.damaged";
+constexpr int kMaxCopies = 1000;
 
 using Value = std::variant<int, std::string>;
 using Values = std::map<std::string, Value, std::less<>>;
@@ -41,49 +39,41 @@ std::optional<int> AsInt(const nlohmann::json& value)
     return std::nullopt;
 }
 
-// Fills out from the file's text, or gives the reason the text is not a settings object.
-std::optional<std::string> Parse(const std::string& text, Values& out)
+// What a value the store cannot hold is, for the log.
+const char* KindOf(const nlohmann::json& value)
 {
-    if (text.empty())
-        return "empty file";
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded())
-        return "not valid JSON";
-    if (!doc.is_object())
-        return "not a JSON object";
-    for (auto& [key, value] : doc.items()) {
-        if (value.is_string())
-            out.emplace(key, value.get<std::string>());
-        else if (std::optional<int> number = AsInt(value))
-            out.emplace(key, *number);
-        else
-            return fmt::format("value of \"{}\" is neither an int nor a string", key);
+    switch (value.type()) {
+    case nlohmann::json::value_t::null: return "null";
+    case nlohmann::json::value_t::boolean: return "a bool";
+    case nlohmann::json::value_t::number_float: return "a float";
+    case nlohmann::json::value_t::number_integer:
+    case nlohmann::json::value_t::number_unsigned: return "a number outside the int range";
+    case nlohmann::json::value_t::array: return "an array";
+    case nlohmann::json::value_t::object: return "an object";
+    default: return "a value of another kind";
+    }
+}
+
+// A name for a copy kept aside that no earlier copy has, so none is ever overwritten. The search
+// ends somewhere: a folder that cannot be looked into seems to hold every name.
+std::optional<std::string> FreeDamagedName(Platform& in)
+{
+    for (int n = 1; n <= kMaxCopies; ++n) {
+        std::string name = fmt::format("{}.damaged-{}", kFileName, n);
+        if (!in.HasDataFile(name))
+            return name;
     }
     return std::nullopt;
 }
 
-void Load(Platform& from)
+// Text that holds no settings at all goes aside whole, so the next change cannot overwrite it.
+void SetAside(Platform& from, std::string_view damage)
 {
-    std::optional<std::string> text = from.ReadDataFile(kFileName);
-    std::optional<std::string> damage;
-    if (!text) {
-        std::error_code ec;
-        if (!std::filesystem::exists(from.DataFolder() / kFileName, ec))
-            return; // first launch
-        damage = "cannot be read";
-    } else {
-        Values loaded;
-        damage = Parse(*text, loaded);
-        if (!damage) {
-            values = std::move(loaded);
-            return;
-        }
-    }
-    // Kept aside rather than overwritten by the next change, so the player's data can still be recovered.
-    bool kept = from.RenameDataFile(kFileName, kDamagedName);
-    Debug::LogError(fmt::format("Settings file {} is damaged ({}); {}, starting with empty settings", kFileName,
-                                *damage, kept ? fmt::format("moved it aside to {}", kDamagedName)
-                                              : std::string("could not move it aside")));
+    std::optional<std::string> name = FreeDamagedName(from);
+    bool kept = name && from.RenameDataFile(kFileName, *name);
+    Debug::LogError(fmt::format("Settings file {} is damaged ({}); {}, starting with empty settings", kFileName, damage,
+                                kept ? fmt::format("moved it aside to {}", *name)
+                                     : std::string("could not move it aside")));
 }
 
 void Save()
@@ -97,6 +87,51 @@ void Save()
     unsaved = !platform->WriteDataFile(kFileName, text);
     if (unsaved)
         Debug::LogError("Settings change not saved; it lasts until the game closes");
+}
+
+// The file's keys that hold an int or a string are taken; any other value costs only its own key.
+// The text is copied aside before the file is written again without those keys.
+void Take(Platform& from, const nlohmann::json& doc, const std::string& text)
+{
+    bool dropped = false;
+    for (const auto& [key, value] : doc.items()) {
+        if (value.is_string()) {
+            values.emplace(key, value.get<std::string>());
+        } else if (std::optional<int> number = AsInt(value)) {
+            values.emplace(key, *number);
+        } else {
+            Debug::LogError(fmt::format("Settings key \"{}\" holds {}, not an int or a string; the key is dropped",
+                                        key, KindOf(value)));
+            dropped = true;
+        }
+    }
+    if (!dropped)
+        return;
+    std::optional<std::string> name = FreeDamagedName(from);
+    if (!name || !from.WriteDataFile(*name, text)) {
+        Debug::LogError(fmt::format("Could not keep a copy of {}; it stays as it is until the next change", kFileName));
+        return;
+    }
+    Debug::LogWarning(fmt::format("Kept a copy of {} as {}", kFileName, *name));
+    Save();
+}
+
+void Load(Platform& from)
+{
+    std::optional<std::string> text = from.ReadDataFile(kFileName);
+    if (!text) {
+        if (from.HasDataFile(kFileName))
+            SetAside(from, "cannot be read");
+        return; // else a first launch
+    }
+    if (text->empty())
+        return SetAside(from, "empty file");
+    nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+    if (doc.is_discarded())
+        return SetAside(from, "not valid JSON");
+    if (!doc.is_object())
+        return SetAside(from, "not a JSON object");
+    Take(from, doc, *text);
 }
 
 bool CheckOpen(std::string_view action, std::string_view key)

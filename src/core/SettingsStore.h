@@ -10,7 +10,9 @@ class Platform;
 // data folder. Every change is written to disk at once, so a crash never loses or damages it.
 class SettingsStore {
 public:
-    // Loads the stored settings of the platform's data folder; a damaged file is kept aside.
+    // Loads the stored settings of the platform's data folder. A value other than an int or a string
+    // costs only its own key; text that is no JSON object is moved aside whole. Either way the text
+    // is kept as settings.json.damaged-<n>, numbered past every earlier copy.
     static void Open(Platform& platform);
     // Forgets the platform and every value; later writes are logged and ignored.
     static void Close();

@@ -100,6 +100,19 @@ TEST_F(DataFileTest, RenameReplacesTarget)
     EXPECT_TRUE(HasErrors());
 }
 
+TEST_F(DataFileTest, HasDataFileSeesAnythingUnderTheName)
+{
+    EXPECT_FALSE(platform.HasDataFile("nothing.json"));
+    ASSERT_TRUE(platform.WriteDataFile("save.json", ""));
+    fs::create_directory(platform.DataFolder() / "folder");
+    fs::create_symlink(platform.DataFolder() / "gone", platform.DataFolder() / "dangling");
+    for (const char* name : {"save.json", "folder", "dangling"})
+        EXPECT_TRUE(platform.HasDataFile(name)) << name;
+    // A data folder that is a file cannot be looked into: every name counts as taken.
+    HeadlessPlatform blocked(platform.DataFolder() / "save.json");
+    EXPECT_TRUE(blocked.HasDataFile("nothing.json"));
+}
+
 TEST_F(DataFileTest, NamesOutsideTheFolderAreRejected)
 {
     // A file one level up, where a bad name would land.
@@ -112,7 +125,9 @@ TEST_F(DataFileTest, NamesOutsideTheFolderAreRejected)
         EXPECT_FALSE(inner.WriteDataFile(name, "overwritten"));
         EXPECT_FALSE(inner.RenameDataFile(name, "taken"));
         EXPECT_FALSE(inner.RenameDataFile("taken", name));
-        EXPECT_EQ(Debug::Lines().size(), 4u);
+        // Not free: a caller looking for an unused name must not take it.
+        EXPECT_TRUE(inner.HasDataFile(name));
+        EXPECT_EQ(Debug::Lines().size(), 5u);
         EXPECT_TRUE(HasErrors());
     }
     EXPECT_EQ(platform.ReadDataFile("secret"), "keep");

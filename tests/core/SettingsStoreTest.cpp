@@ -161,7 +161,7 @@ TEST_F(SettingsStoreTest, WritesAfterCloseAreIgnored)
     EXPECT_FALSE(SettingsStore::HasKey("name"));
 }
 
-TEST_F(SettingsStoreTest, DamagedFileIsKeptAsideAndTheStoreStartsEmpty)
+TEST_F(SettingsStoreTest, TextWithNoSettingsIsMovedAsideWholeAndTheStoreStartsEmpty)
 {
     struct Case {
         const char* content;
@@ -173,35 +173,92 @@ TEST_F(SettingsStoreTest, DamagedFileIsKeptAsideAndTheStoreStartsEmpty)
         {"{\"sound\": 1, \"nickname\": \"yong", "not valid JSON"},
         {"[1, 2, 3]", "not a JSON object"},
         {"\"just text\"", "not a JSON object"},
-        {"{\"sound\": 1, \"hp\": 99.5}", "value of \"hp\" is neither an int nor a string"},
-        {"{\"sound\": 1, \"options\": {\"a\": 1}}", "value of \"options\" is neither an int nor a string"},
-        {"{\"sound\": 1, \"list\": [1]}", "value of \"list\" is neither an int nor a string"},
-        {"{\"sound\": 1, \"on\": true}", "value of \"on\" is neither an int nor a string"},
-        {"{\"sound\": 1, \"none\": null}", "value of \"none\" is neither an int nor a string"},
-        {"{\"sound\": 1, \"gold\": 2147483648}", "value of \"gold\" is neither an int nor a string"},
-        {"{\"sound\": 1, \"gold\": -2147483649}", "value of \"gold\" is neither an int nor a string"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content);
         SettingsStore::Close();
-        fs::remove(File("settings.json.damaged"));
+        fs::remove(File("settings.json.damaged-1"));
         WriteAll(File(), c.content);
         Debug::Clear();
 
         SettingsStore::Open(platform);
         std::string expected = "Settings file settings.json is damaged (" + std::string(c.reason) +
-                               "); moved it aside to settings.json.damaged, starting with empty settings";
+                               "); moved it aside to settings.json.damaged-1, starting with empty settings";
         EXPECT_EQ(Errors(), std::vector<std::string>{expected});
         EXPECT_FALSE(SettingsStore::HasKey("sound"));
         EXPECT_FALSE(fs::exists(File()));
-        EXPECT_EQ(ReadAll(File("settings.json.damaged")), c.content);
+        EXPECT_EQ(ReadAll(File("settings.json.damaged-1")), c.content);
 
         SettingsStore::SetInt("sound", 2);
         Relaunch();
         EXPECT_EQ(SettingsStore::GetInt("sound"), 2);
-        EXPECT_EQ(ReadAll(File("settings.json.damaged")), c.content);
+        EXPECT_EQ(ReadAll(File("settings.json.damaged-1")), c.content);
         EXPECT_EQ(Errors().size(), 1u);
     }
+}
+
+TEST_F(SettingsStoreTest, AnOddValueCostsOnlyItsOwnKey)
+{
+    struct Case {
+        const char* value;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {"99.5", "a float"},
+        {"1e3", "a float"},
+        {"true", "a bool"},
+        {"null", "null"},
+        {"[1]", "an array"},
+        {"{\"a\": 1}", "an object"},
+        {"2147483648", "a number outside the int range"},
+        {"-2147483649", "a number outside the int range"},
+        {"18446744073709551616", "a float"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        SettingsStore::Close();
+        fs::remove(File("settings.json.damaged-1"));
+        std::string text = std::string("{\"BestScore\": 120, \"NickName\": \"용사\", \"odd\": ") + c.value +
+                           ", \"Language\": 1}";
+        WriteAll(File(), text);
+        Debug::Clear();
+
+        SettingsStore::Open(platform);
+        EXPECT_EQ(Errors(), std::vector<std::string>{"Settings key \"odd\" holds " + std::string(c.kind) +
+                                                     ", not an int or a string; the key is dropped"});
+        EXPECT_TRUE(Debug::Contains("Kept a copy of settings.json as settings.json.damaged-1", Debug::Level::Warning));
+        EXPECT_EQ(SettingsStore::GetInt("BestScore"), 120);
+        EXPECT_EQ(SettingsStore::GetString("NickName"), "용사");
+        EXPECT_EQ(SettingsStore::GetInt("Language"), 1);
+        EXPECT_FALSE(SettingsStore::HasKey("odd"));
+        EXPECT_EQ(ReadAll(File("settings.json.damaged-1")), text);
+
+        // The file no longer holds the odd value, so the next launch neither logs nor copies again.
+        Debug::Clear();
+        Relaunch();
+        EXPECT_TRUE(Debug::Lines().empty());
+        EXPECT_EQ(SettingsStore::GetInt("BestScore"), 120);
+        EXPECT_FALSE(fs::exists(File("settings.json.damaged-2")));
+    }
+}
+
+TEST_F(SettingsStoreTest, ACopyKeptAsideIsNeverOverwritten)
+{
+    SettingsStore::Close();
+    // A copy from an older build, and holes in the numbering, are left alone too.
+    WriteAll(File("settings.json.damaged"), "older");
+    WriteAll(File("settings.json.damaged-2"), "second");
+    const std::string texts[] = {"{\"sound\": 1, \"on\": true}", "not json", "{\"sound\": 1, \"hp\": 0.5}"};
+    for (const std::string& text : texts) {
+        WriteAll(File(), text);
+        Relaunch();
+    }
+    EXPECT_EQ(ReadAll(File("settings.json.damaged")), "older");
+    EXPECT_EQ(ReadAll(File("settings.json.damaged-1")), texts[0]);
+    EXPECT_EQ(ReadAll(File("settings.json.damaged-2")), "second");
+    EXPECT_EQ(ReadAll(File("settings.json.damaged-3")), texts[1]);
+    EXPECT_EQ(ReadAll(File("settings.json.damaged-4")), texts[2]);
+    EXPECT_EQ(SettingsStore::GetInt("sound"), 1);
 }
 
 TEST_F(SettingsStoreTest, UnreadableFileIsKeptAside)
@@ -211,12 +268,27 @@ TEST_F(SettingsStoreTest, UnreadableFileIsKeptAside)
     Debug::Clear();
     SettingsStore::Open(platform);
     EXPECT_TRUE(Debug::Contains("Settings file settings.json is damaged (cannot be read); moved it aside to "
-                                "settings.json.damaged, starting with empty settings",
+                                "settings.json.damaged-1, starting with empty settings",
                                 Debug::Level::Error));
-    EXPECT_TRUE(fs::exists(File("settings.json.damaged") / "inside"));
+    EXPECT_TRUE(fs::exists(File("settings.json.damaged-1") / "inside"));
     SettingsStore::SetInt("sound", 1);
     Relaunch();
     EXPECT_EQ(SettingsStore::GetInt("sound"), 1);
+}
+
+TEST_F(SettingsStoreTest, AFolderThatCannotBeLookedIntoStartsEmptyAndKeepsNothingAside)
+{
+    SettingsStore::Close();
+    WriteAll(File(), "{}");
+    // Every name in it seems taken: the search for a free one must end.
+    HeadlessPlatform blocked(File());
+    Debug::Clear();
+    SettingsStore::Open(blocked);
+    EXPECT_TRUE(Debug::Contains("Settings file settings.json is damaged (cannot be read); could not move it aside, "
+                                "starting with empty settings",
+                                Debug::Level::Error));
+    EXPECT_FALSE(SettingsStore::HasKey("sound"));
+    EXPECT_EQ(ReadAll(File()), "{}");
 }
 
 // The value a writer stores at step i: long enough to span several disk blocks.
@@ -282,7 +354,7 @@ TEST_F(SettingsStoreTest, WriterKilledAtAnyMomentLeavesAValidFile)
         EXPECT_GT(n, confirmed);
         std::string trail = SettingsStore::GetString("trail");
         EXPECT_TRUE(trail == Trail(n) || trail == Trail(n - 1)) << "n " << n << ", trail of " << trail.size();
-        EXPECT_FALSE(fs::exists(File("settings.json.damaged")));
+        EXPECT_FALSE(fs::exists(File("settings.json.damaged-1")));
         SettingsStore::Close();
         confirmed = n;
     }

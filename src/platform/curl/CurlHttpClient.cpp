@@ -11,6 +11,7 @@ namespace rd {
 
 struct CurlHttpClient::Transfer {
     CURL* easy = nullptr;
+    std::string url;
     std::shared_ptr<HttpRequest> request;
     std::string body;
     std::size_t maxBytes = 0;
@@ -44,16 +45,24 @@ CurlHttpClient::CurlHttpClient(Limits limits) : limits(limits) {}
 
 CurlHttpClient::~CurlHttpClient()
 {
+    Abandon("the HTTP client closed");
+    if (multi)
+        curl_multi_cleanup(Multi(multi));
+}
+
+void CurlHttpClient::Abandon(const std::string& reason)
+{
     for (auto& transfer : transfers) {
-        if (!transfer->request->IsDone())
-            transfer->request->Fail("the HTTP client closed");
+        if (!transfer->request->IsDone()) {
+            Debug::LogWarning("HTTP request to " + transfer->url + " abandoned: " + reason);
+            transfer->request->Fail(reason);
+        }
         if (transfer->easy) {
             curl_multi_remove_handle(Multi(multi), transfer->easy);
             curl_easy_cleanup(transfer->easy);
         }
     }
-    if (multi)
-        curl_multi_cleanup(Multi(multi));
+    transfers.clear();
 }
 
 std::shared_ptr<HttpRequest> CurlHttpClient::Get(const std::string& url) { return Start(url, nullptr); }
@@ -73,6 +82,7 @@ std::shared_ptr<HttpRequest> CurlHttpClient::Start(const std::string& url, const
 
     auto& transfer = *transfers.emplace_back(std::make_unique<Transfer>());
     transfer.request = std::make_shared<HttpRequest>();
+    transfer.url = url;
     transfer.maxBytes = limits.maxAnswerBytes;
     CURL* easy = curl_easy_init();
     if (!multi || !easy) {
@@ -129,6 +139,21 @@ void CurlHttpClient::Poll()
     });
 }
 
+void CurlHttpClient::Drain(std::chrono::milliseconds limit)
+{
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    Poll();
+    while (!transfers.empty()) {
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left <= std::chrono::milliseconds::zero())
+            break;
+        // Returns when a socket stirs or one of curl's own timers is due, at the latest after left.
+        curl_multi_poll(Multi(multi), nullptr, 0, static_cast<int>(left.count()), nullptr);
+        Poll();
+    }
+    Abandon("the game quit before it finished");
+}
+
 void CurlHttpClient::Finish(Transfer& transfer, int result)
 {
     if (result == CURLE_OK) {
@@ -137,13 +162,10 @@ void CurlHttpClient::Finish(Transfer& transfer, int result)
         transfer.request->Complete(static_cast<int>(status), std::move(transfer.body));
         return;
     }
-    std::string url;
-    if (char* effective = nullptr; curl_easy_getinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
-        url = effective;
     std::string reason = transfer.tooLarge ? "the answer is larger than " + std::to_string(transfer.maxBytes) + " bytes"
                          : transfer.errorBuffer[0] ? std::string(transfer.errorBuffer)
                                                    : std::string(curl_easy_strerror(static_cast<CURLcode>(result)));
-    Debug::LogWarning("HTTP request to " + url + " failed: " + reason);
+    Debug::LogWarning("HTTP request to " + transfer.url + " failed: " + reason);
     transfer.request->Fail(std::move(reason));
 }
 

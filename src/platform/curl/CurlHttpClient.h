@@ -1,6 +1,7 @@
 #pragma once
 #include "core/HttpClient.h"
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -28,6 +29,8 @@ public:
     std::shared_ptr<HttpRequest> Get(const std::string& url) override;
     std::shared_ptr<HttpRequest> PostForm(const std::string& url, const HttpForm& form) override;
     void Poll() override;
+    // Polls until every request ended or the limit passed, sleeping on the sockets in between.
+    void Drain(std::chrono::milliseconds limit) override;
 
     // Limits of the requests started from now on.
     void SetLimits(Limits value) { limits = value; }
@@ -40,6 +43,8 @@ private:
     static std::size_t Collect(char* data, std::size_t size, std::size_t count, void* transfer);
     std::shared_ptr<HttpRequest> Start(const std::string& url, const std::string* formBody);
     void Finish(Transfer& transfer, int result);
+    // Fails the requests still running, logged with the reason, and forgets every transfer.
+    void Abandon(const std::string& reason);
 
     Limits limits;
     void* multi = nullptr;

@@ -481,6 +481,8 @@ var RdWebLibrary = {
     return ptr;
   },
 
+  rdweb_storage_has: function(name) { return RDWEB.storageGet(UTF8ToString(name)) === null ? 0 : 1; },
+
   rdweb_storage_write: function(name, data, length) {
     return RDWEB.storageSet(UTF8ToString(name), RDWEB.bytesToStorage(HEAPU8.subarray(data, data + length))) ? 1 : 0;
   },
@@ -511,6 +513,9 @@ var RdWebLibrary = {
     if (post) {
       init.headers = { 'Content-Type': 'application/x-www-form-urlencoded' };
       init.body = UTF8ToString(body, bodyLength);
+      // The page cannot wait for it on quit, so a Send or Log outlives the page (a reload, a
+      // closed tab) instead; the browser caps such bodies at 64 KB, far above our forms.
+      init.keepalive = true;
     }
     var controller = window.AbortController ? new AbortController() : null;
     if (controller) init.signal = controller.signal;

@@ -36,8 +36,10 @@ void rdweb_pop_clip();
 // Plays a packed sound file; 1 the first time it cannot be read.
 int rdweb_play_sound(const char* file, float volume);
 
-// Local storage: a data file's bytes (null when missing), a write (1 when kept), a rename.
+// Local storage: a data file's bytes (null when missing), whether it is there, a write (1 when
+// kept), a rename.
 char* rdweb_storage_read(const char* name, int* length);
+int rdweb_storage_has(const char* name);
 int rdweb_storage_write(const char* name, const char* data, int length);
 int rdweb_storage_rename(const char* from, const char* to);
 // The device identifier kept in local storage.

@@ -10,6 +10,9 @@ namespace rd {
 // HTTP through the browser's fetch. Answers arrive between frames and are handed to their requests
 // only by Poll, so a request never finishes inside the call that starts it. Every request ends: one
 // that gets no answer, is redirected, takes too long or sends too much fails.
+// A page cannot block, so Drain only polls: fetches in flight when the game quits go on while the
+// page stays open (it does, showing its goodbye), and POSTs are sent keepalive, so a Send still
+// lands when the page is reloaded or closed.
 class WebHttpClient : public HttpClient {
 public:
     struct Limits {

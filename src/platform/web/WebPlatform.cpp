@@ -133,6 +133,11 @@ bool WebPlatform::RenameDataFile(std::string_view from, std::string_view to)
     return moved;
 }
 
+bool WebPlatform::HasDataFile(std::string_view name)
+{
+    return !PlainName(name, "look for") || rdweb_storage_has(std::string(name).c_str()) != 0;
+}
+
 void WebPlatform::OpenURL(const std::string& url)
 {
     if (rdweb_open_url(url.c_str()) == 0)

@@ -39,6 +39,7 @@ public:
     // Local storage keeps a value once setItem returns, whole: the old or the new, never a mix.
     bool WriteDataFile(std::string_view name, std::string_view content) override;
     bool RenameDataFile(std::string_view from, std::string_view to) override;
+    bool HasDataFile(std::string_view name) override;
     std::string DeviceUniqueIdentifier() const override { return deviceId; }
     void OpenURL(const std::string& url) override;
     void Quit() override;

@@ -106,5 +106,28 @@ TEST(CurlHttpClientTest, RequestsStillRunningFailWhenTheClientCloses)
     EXPECT_TRUE(request->IsError());
 }
 
+TEST(CurlHttpClientTest, DrainWaitsForASlowAnswerAndAbandonsOneThatNeverComes)
+{
+    Debug::Clear();
+    ScriptedServer slow([](const ScriptedServer::Request&) { return ScriptedServer::Reply{200, "landed", 300ms}; });
+    ScriptedServer silent([](const ScriptedServer::Request&) { return ScriptedServer::Reply{200, "", 1h}; });
+    CurlHttpClient client;
+    HttpForm form;
+    form.AddField("score", "12");
+    auto send = client.PostForm(slow.Url() + "Send", form);
+    auto stuck = client.Get(silent.Url() + "Version");
+
+    client.Drain(2s);
+    ASSERT_TRUE(send->IsDone());
+    EXPECT_FALSE(send->IsError()) << send->ErrorText();
+    EXPECT_EQ(send->Text(), "landed");
+    ASSERT_TRUE(stuck->IsDone());
+    EXPECT_TRUE(stuck->IsError());
+    EXPECT_EQ(stuck->ErrorText(), "the game quit before it finished");
+    EXPECT_TRUE(Debug::Contains("HTTP request to " + silent.Url() + "Version abandoned: the game quit before it finished",
+                                Debug::Level::Warning));
+    EXPECT_EQ(client.RunningCount(), 0u);
+}
+
 } // namespace
 } // namespace rd
