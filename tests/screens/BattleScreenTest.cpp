@@ -117,19 +117,14 @@ TEST_F(BattleScreenTest, UpgradesSpeedAndSummonThroughTheButtons)
 
 TEST_F(BattleScreenTest, AContinuedRunCoversTheUpgradesItsCoinsCannotPay)
 {
-    SaveData run;
-    run.stage = 20;
-    run.score = 1900;
-    run.coin = 1000;
-    run.randomCount = 9;
     // Next levels cost 100, 400, 900, 1600, 2500 and 2500.
-    run.upgrade = {1, 2, 3, 4, 5, 5};
-    ContinueStoredRun(run);
+    const std::array<std::int32_t, 6> levels{1, 2, 3, 4, 5, 5};
+    ContinueStoredRun(20, 1900, 1000, levels);
     ASSERT_EQ(PlayerData::Inst()->totalCoin, 1000);
     const bool covered[] = {false, false, false, true, true, true};
     for (std::size_t k = 0; k < 6; ++k) {
         EXPECT_EQ(menu()->objBtnBlock[k]->activeSelf(), covered[k]) << "upgrade " << k;
-        EXPECT_EQ(menu()->labelUpgrade[k]->text(), fmt::format("X{0}", run.upgrade[k])) << "upgrade " << k;
+        EXPECT_EQ(menu()->labelUpgrade[k]->text(), fmt::format("X{0}", levels[k])) << "upgrade " << k;
     }
 }
 

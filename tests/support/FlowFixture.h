@@ -16,6 +16,8 @@
 #include "ui/ButtonFinder.h"
 #include "ui/UIEventSystem.h"
 
+#include <array>
+#include <cstdint>
 #include <string_view>
 
 namespace rd {
@@ -55,10 +57,16 @@ protected:
 
     UIManager* screens() { return Engine::FindObjectOfType<UIManager>(); }
 
-    // Launches with a stored run and continues it: yes to the lobby's saved-game question and to
-    // its start question, then waits until the battle is on and the lobby hidden.
-    void ContinueStoredRun(const SaveData& run)
+    // Launches with a stored run (an empty board) and continues it: yes to the lobby's saved-game
+    // question and to its start question, then waits until the battle is on and the lobby hidden.
+    void ContinueStoredRun(int stage, int score, int coins, const std::array<std::int32_t, 6>& upgrade)
     {
+        SaveData run;
+        run.stage = stage;
+        run.score = score;
+        run.coin = coins;
+        run.randomCount = 10;
+        run.upgrade = upgrade;
         SettingsStore::SetString("SaveFile", run.ToJson());
         Launch();
         // Quietly looked for: the message box exists only once the lobby's managers do.
