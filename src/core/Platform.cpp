@@ -3,6 +3,7 @@
 #include "core/Debug.h"
 #include "core/HttpClient.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -92,6 +93,13 @@ bool SyncFolder(const std::filesystem::path& folder)
 }
 
 } // namespace
+
+float Platform::OutputGain(float volume)
+{
+    if (!(volume > 0))
+        return 0;
+    return std::min(volume / kLoudestVolume, 1.0f);
+}
 
 HttpClient& Platform::Http()
 {

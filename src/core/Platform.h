@@ -37,8 +37,15 @@ public:
     // Shows what was drawn since BeginDraw.
     virtual void EndDraw() {}
 
-    // Plays a sound file once at a volume scale.
+    // Plays a sound file once at a volume scale (see OutputGain).
     virtual void PlaySound(const std::filesystem::path& file, float volume) = 0;
+
+    // The loudest volume scale the game plays (a merge's "comb"; clicks and hits play at 0.25).
+    static constexpr float kLoudestVolume = 2.0f;
+    // A volume scale as a share of the output's full volume, 0 to 1: kLoudestVolume is full and
+    // quieter scales keep their ratio to it, since a mixer cannot play above its full volume.
+    // Louder scales are held at full; anything not above 0 (NaN included) is silent.
+    static float OutputGain(float volume);
 
     // HTTP requests to the score server; a backend without one fails every request.
     virtual HttpClient& Http();

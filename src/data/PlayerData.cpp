@@ -5,6 +5,7 @@
 #include "core/Resources.h"
 #include "core/SettingsStore.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -105,6 +106,16 @@ const UnitInfo* PlayerData::FindUnit(std::int32_t unitID) const
         if (info.unitID == unitID)
             return &info;
     return nullptr;
+}
+
+void PlayerData::KeepBest(std::int32_t score, std::int32_t stage)
+{
+    bestScore = std::max(bestScore, score);
+    bestStage = std::max(bestStage, stage);
+    if (bestScore > SettingsStore::GetInt("BestScore"))
+        SettingsStore::SetInt("BestScore", bestScore);
+    if (bestStage > SettingsStore::GetInt("BestStage"))
+        SettingsStore::SetInt("BestStage", bestStage);
 }
 
 } // namespace rd

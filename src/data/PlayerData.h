@@ -35,6 +35,9 @@ public:
     bool ParseUnitDB(std::string_view text);
     // First catalogue entry with the id, or null.
     const UnitInfo* FindUnit(std::int32_t unitID) const;
+    // A run that ends, lost or left, counts its score and stage toward the bests; a new best is
+    // stored at once, so that closing the game right afterwards loses nothing.
+    void KeepBest(std::int32_t score, std::int32_t stage);
 
 protected:
     void Awake() override;

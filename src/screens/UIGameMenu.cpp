@@ -14,7 +14,6 @@
 
 #include "sound_language/AudioManager.h"
 
-#include <algorithm>
 #include <charconv>
 #include <fmt/format.h>
 
@@ -238,8 +237,13 @@ void UIGameMenu::SetCoin()
     SetLabel(labelBuy, fmt::format("{0}", static_cast<std::int64_t>(board->randomCount) * 10));
     SetLabel(labelCoin, fmt::format("COIN : {0}", player->totalCoin));
     for (std::size_t k = 0; k < board->upgrade.size(); ++k)
-        if (GameObject* cover = objBtnBlock[k].Get())
-            cover->SetActive(UpgradePrice(board->upgrade[k]) > player->totalCoin);
+        SetCover(k, board->upgrade[k], player->totalCoin);
+}
+
+void UIGameMenu::SetCover(std::size_t k, std::int32_t level, std::int32_t coins)
+{
+    if (GameObject* cover = objBtnBlock[k].Get())
+        cover->SetActive(UpgradePrice(level) > coins);
 }
 
 void UIGameMenu::OnClickUpgrade(Label* label, Label* labelCost)
@@ -274,9 +278,13 @@ void UIGameMenu::OnUpgradeLoad(int num)
     GameInfo* board = GameInfo::Inst();
     if (!board || num < 0 || num >= static_cast<int>(board->upgrade.size()))
         return;
-    std::int32_t level = board->upgrade[static_cast<std::size_t>(num)];
-    SetLabel(labelUpgrade[static_cast<std::size_t>(num)], fmt::format("X{0}", level));
-    SetLabel(labelUpgradeCost[static_cast<std::size_t>(num)], fmt::format("{0}", UpgradePrice(level)));
+    auto k = static_cast<std::size_t>(num);
+    std::int32_t level = board->upgrade[k];
+    SetLabel(labelUpgrade[k], fmt::format("X{0}", level));
+    SetLabel(labelUpgradeCost[k], fmt::format("{0}", UpgradePrice(level)));
+    // The board refreshes the coins before it restores the levels, so the cover follows here.
+    if (PlayerData* player = PlayerData::Inst())
+        SetCover(k, level, player->totalCoin);
 }
 
 void UIGameMenu::ShowGameEnd()
@@ -288,15 +296,8 @@ void UIGameMenu::ShowGameEnd()
 
     MonsterManager* stages = MonsterManager::Inst();
     PlayerData* player = PlayerData::Inst();
-    if (stages && player) {
-        // Kept at once, so that closing the game at the end panel loses no new best.
-        player->bestScore = std::max(player->bestScore, stages->score);
-        player->bestStage = std::max(player->bestStage, stages->stageNumber);
-        if (player->bestScore > SettingsStore::GetInt("BestScore"))
-            SettingsStore::SetInt("BestScore", player->bestScore);
-        if (player->bestStage > SettingsStore::GetInt("BestStage"))
-            SettingsStore::SetInt("BestStage", player->bestStage);
-    }
+    if (stages && player)
+        player->KeepBest(stages->score, stages->stageNumber);
 
     isEnd = true;
     if (GameObject* panel = gameEnd.Get())

@@ -74,7 +74,7 @@ public:
     void SetSpecialStage(int neverCount);
     // Refreshes the summon price, the coins and the upgrade covers.
     void SetCoin();
-    // Shows the level and next price of upgrade num after a saved run is restored.
+    // Shows the level, next price and cover of upgrade num after a saved run is restored.
     void OnUpgradeLoad(int num);
     // The run is lost: review request, bests, end panel, and the stage loop frozen.
     void ShowGameEnd();
@@ -89,6 +89,8 @@ protected:
 
 private:
     void AskForReview();
+    // Shows the cover of upgrade k while its next level costs more than the coins.
+    void SetCover(std::size_t k, std::int32_t level, std::int32_t coins);
     void Click();
     Routine AutoPlay();
 

@@ -1,8 +1,10 @@
 #include "screens/UIOption.h"
 
+#include "battle/MonsterManager.h"
 #include "core/Engine.h"
 #include "core/Platform.h"
 #include "core/SettingsStore.h"
+#include "data/PlayerData.h"
 #include "screens/LobbyReturn.h"
 #include "screens/UIGameMenu.h"
 #include "screens/UIGameStart.h"
@@ -152,6 +154,12 @@ void UIOption::OnClickOptionHomeClose()
 
 void UIOption::OnClickLobby()
 {
+    // Leaving gives the run up as a loss does: its score and stage still count toward the bests.
+    // Quietly looked up: before the play scene has loaded there is no run to count.
+    MonsterManager* stages = Engine::FindObjectOfType<MonsterManager>();
+    PlayerData* player = PlayerData::Inst();
+    if (stages && player)
+        player->KeepBest(stages->score, stages->stageNumber);
     SettingsStore::DeleteKey("SaveFile");
     PutAway();
     StartRoutine("CoGameEnd", LobbyReturn::Run());

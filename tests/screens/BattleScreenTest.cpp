@@ -9,6 +9,8 @@
 #include "screens/UIOption.h"
 #include "support/FlowFixture.h"
 
+#include <fmt/format.h>
+
 namespace rd {
 namespace {
 
@@ -112,6 +114,19 @@ TEST_F(BattleScreenTest, UpgradesSpeedAndSummonThroughTheButtons)
 
     Tap("btnAttackType3");
     EXPECT_EQ(board->attackType, 2);
+}
+
+TEST_F(BattleScreenTest, AContinuedRunCoversTheUpgradesItsCoinsCannotPay)
+{
+    // Next levels cost 100, 400, 900, 1600, 2500 and 2500.
+    const std::array<std::int32_t, 6> levels{1, 2, 3, 4, 5, 5};
+    ContinueStoredRun(20, 1900, 1000, levels);
+    ASSERT_EQ(PlayerData::Inst()->totalCoin, 1000);
+    const bool covered[] = {false, false, false, true, true, true};
+    for (std::size_t k = 0; k < 6; ++k) {
+        EXPECT_EQ(menu()->objBtnBlock[k]->activeSelf(), covered[k]) << "upgrade " << k;
+        EXPECT_EQ(menu()->labelUpgrade[k]->text(), fmt::format("X{0}", levels[k])) << "upgrade " << k;
+    }
 }
 
 TEST_F(BattleScreenTest, RunEndsAskForAReviewEveryThirdTimeUntilAgreed)

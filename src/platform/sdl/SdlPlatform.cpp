@@ -96,11 +96,7 @@ std::filesystem::path SdlPlatform::DefaultDataFolder()
 
 int SdlPlatform::MixVolume(float volume)
 {
-    if (!(volume > 0))
-        return 0;
-    if (volume >= 1)
-        return MIX_MAX_VOLUME;
-    return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
+    return static_cast<int>(std::lround(OutputGain(volume) * MIX_MAX_VOLUME));
 }
 
 SdlPlatform::SdlPlatform(const Options& options)

@@ -86,7 +86,7 @@ public:
 
     // $XDG_DATA_HOME/rdefence when that is an absolute path, else ~/.local/share/rdefence.
     static std::filesystem::path DefaultDataFolder();
-    // A sound's volume scale (1 = as recorded) as an SDL_mixer volume; louder than 1 is clamped.
+    // A sound's volume scale as an SDL_mixer volume: the game's loudest plays at MIX_MAX_VOLUME.
     static int MixVolume(float volume);
 
 private:

@@ -33,7 +33,8 @@ void rdweb_measure_text(const char* text, int length, float size, float* w, floa
 void rdweb_push_clip(float x, float y, float w, float h);
 void rdweb_pop_clip();
 
-// Plays a packed sound file; 1 the first time it cannot be read.
+// Plays a packed sound file at a gain of 0 to 1 (Platform::OutputGain); 1 the first time it cannot
+// be read.
 int rdweb_play_sound(const char* file, float volume);
 
 // Local storage: a data file's bytes (null when missing), whether it is there, a write (1 when

@@ -96,9 +96,10 @@ void WebPlatform::EndDraw() { canvas.EndFrame(); }
 
 void WebPlatform::PlaySound(const std::filesystem::path& file, float volume)
 {
-    if (!(volume > 0))
+    float gain = OutputGain(volume);
+    if (gain == 0)
         return;
-    if (rdweb_play_sound(file.c_str(), std::min(volume, 1.0f)) != 0)
+    if (rdweb_play_sound(file.c_str(), gain) != 0)
         Debug::LogError("Cannot load the sound " + file.string());
 }
 

@@ -429,10 +429,10 @@ TEST_F(SdlSoundTest, MissingClipIsLoggedOnce)
     EXPECT_EQ(platform.PlayingSounds(), 0) << "a silent play is skipped";
 }
 
-TEST(SdlMixVolumeTest, ScaleMapsToMixerVolume)
+TEST(SdlMixVolumeTest, TheLoudestScaleIsTheMixersFull)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const std::pair<float, int> cases[] = {{-1, 0}, {nan, 0}, {0, 0}, {0.5f, 64}, {1, 128}, {3, 128},
+    const std::pair<float, int> cases[] = {{-1, 0}, {nan, 0}, {0, 0}, {0.25f, 16}, {1, 64}, {2, 128}, {3, 128},
                                            {std::numeric_limits<float>::infinity(), 128}};
     for (auto [scale, volume] : cases)
         EXPECT_EQ(SdlPlatform::MixVolume(scale), volume) << scale;
