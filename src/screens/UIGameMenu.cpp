@@ -4,7 +4,9 @@
 #include "board/GameInfo.h"
 #include "core/SettingsStore.h"
 #include "data/PlayerData.h"
+#include "data/UpgradeCost.h"
 #include "core/Format.h"
+#include "core/Saturating.h"
 #include "core/Time.h"
 #include "screens/LobbyReturn.h"
 #include "screens/UIManager.h"
@@ -223,12 +225,6 @@ void UIGameMenu::SetSpecialStage(int neverCount)
     notice->SetText(SpecialStageText(neverCount));
 }
 
-std::int64_t UIGameMenu::UpgradePrice(std::int32_t level)
-{
-    // 64-bit: upgrade levels have no upper bound.
-    return static_cast<std::int64_t>(level) * level * 100;
-}
-
 void UIGameMenu::SetCoin()
 {
     GameInfo* board = GameInfo::Inst();
@@ -239,7 +235,7 @@ void UIGameMenu::SetCoin()
     SetLabel(labelCoin, fmt::format("COIN : {0}", player->totalCoin));
     for (std::size_t k = 0; k < board->upgrade.size(); ++k)
         if (GameObject* cover = objBtnBlock[k].Get())
-            cover->SetActive(UpgradePrice(board->upgrade[k]) > player->totalCoin);
+            cover->SetActive(UpgradeCost::Of(board->upgrade[k]) > player->totalCoin);
 }
 
 void UIGameMenu::OnClickUpgrade(Label* label, Label* labelCost)
@@ -257,16 +253,16 @@ void UIGameMenu::OnClickUpgrade(Label* label, Label* labelCost)
         return;
     }
     auto index = static_cast<std::size_t>(k);
-    std::int64_t price = UpgradePrice(board->upgrade[index]);
+    std::int64_t price = UpgradeCost::Of(board->upgrade[index]);
     if (player->totalCoin < price)
         return;
     player->totalCoin -= static_cast<std::int32_t>(price);
     SetCoin();
-    board->upgrade[index] += 1;
+    board->upgrade[index] = Saturating::Add(board->upgrade[index], 1);
     std::int32_t level = board->upgrade[index];
     label->SetText(fmt::format("X{0}", level));
     if (labelCost)
-        labelCost->SetText(fmt::format("{0}", UpgradePrice(level)));
+        labelCost->SetText(fmt::format("{0}", UpgradeCost::Of(level)));
 }
 
 void UIGameMenu::OnUpgradeLoad(int num)
@@ -276,7 +272,7 @@ void UIGameMenu::OnUpgradeLoad(int num)
         return;
     std::int32_t level = board->upgrade[static_cast<std::size_t>(num)];
     SetLabel(labelUpgrade[static_cast<std::size_t>(num)], fmt::format("X{0}", level));
-    SetLabel(labelUpgradeCost[static_cast<std::size_t>(num)], fmt::format("{0}", UpgradePrice(level)));
+    SetLabel(labelUpgradeCost[static_cast<std::size_t>(num)], fmt::format("{0}", UpgradeCost::Of(level)));
 }
 
 void UIGameMenu::ShowGameEnd()

@@ -2,6 +2,7 @@
 
 #include "core/Engine.h"
 #include "core/Platform.h"
+#include "core/Saturating.h"
 #include "core/SettingsStore.h"
 #include "screens/LobbyReturn.h"
 #include "screens/UIGameMenu.h"
@@ -110,7 +111,7 @@ void UIOption::OnClickOptionType()
     Global* global = Global::Inst();
     if (!global)
         return;
-    global->dragType += 1;
+    global->dragType = Saturating::Add(global->dragType, 1);
     if (global->dragType >= 2)
         global->dragType = 0;
     SettingsStore::SetInt("DragType", global->dragType);
