@@ -134,6 +134,10 @@ void GameInfo::LoadFile()
             continue;
         }
         ClassPos* slot = unitPos[static_cast<std::size_t>(save.indexHeight[n])][static_cast<std::size_t>(save.indexWidth[n])];
+        if (slot->isUse) {
+            Debug::LogError(fmt::format("Saved board entry {} refused: slot [{}, {}] already holds a unit", n, w, h));
+            continue;
+        }
         const UnitInfo* info = player->FindUnit(id);
         if (!info) {
             Debug::LogError(fmt::format("Saved board entry {} refused: unit {} is not in the catalogue", n, id));
