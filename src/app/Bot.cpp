@@ -9,6 +9,7 @@
 #include "core/GameObject.h"
 #include "core/Time.h"
 #include "data/PlayerData.h"
+#include "data/UpgradeCost.h"
 #include "screens/UIGameMenu.h"
 #include "screens/UILoading.h"
 #include "screens/UIMessage.h"
@@ -189,7 +190,7 @@ void Bot::Spend()
             if (int k = seen[static_cast<std::size_t>(i)].info->ColorClass() - 1; k >= 0 && k < 6)
                 fielded[static_cast<std::size_t>(k)] = true;
         for (std::size_t k = 0; k < fielded.size(); ++k)
-            if (std::int64_t p = UIGameMenu::UpgradePrice(b->upgrade[k]); fielded[k] && p < price) {
+            if (std::int64_t p = UpgradeCost::Of(b->upgrade[k]); fielded[k] && p < price) {
                 price = p;
                 buy = &btnUpgrade[k];
             }

@@ -4,6 +4,7 @@
 #include "board/GameInfo.h"
 #include "core/Format.h"
 #include "core/Resources.h"
+#include "core/Saturating.h"
 #include "core/Time.h"
 #include "screens/UIGameMenu.h"
 #include "screens/UIManager.h"
@@ -98,10 +99,10 @@ void Monster::Die()
         if (MonsterManager* stages = MonsterManager::Inst()) {
             if (isBoss) {
                 stages->numberOfMonsters -= stages->stageNumber;
-                stages->score += stages->stageNumber * 10;
+                stages->score = Saturating::Add(stages->score, Saturating::Mul(stages->stageNumber, 10));
             } else {
                 stages->numberOfMonsters -= 1;
-                stages->score += 10;
+                stages->score = Saturating::Add(stages->score, 10);
             }
             stages->SetMonsterNumber(isBoss);
         }

@@ -4,6 +4,7 @@
 #include "board/GameInfo.h"
 #include "core/Format.h"
 #include "core/Resources.h"
+#include "core/Saturating.h"
 #include "core/SettingsStore.h"
 #include "core/Time.h"
 #include "data/PlayerData.h"
@@ -46,9 +47,9 @@ bool ScreenExists()
 
 float MonsterManager::MonsterHpOf(std::int32_t s)
 {
-    // 32-bit as the stage rules say; huge stages wrap like the original arithmetic would.
-    auto hp = static_cast<std::int32_t>(static_cast<std::uint32_t>(s) * static_cast<std::uint32_t>((s - 1) / 10 + 1));
-    return static_cast<float>(hp);
+    // 32-bit as the stage rules say, held at the top from stage 146,541 on: a wrapped value would
+    // send monsters that die at once.
+    return static_cast<float>(Saturating::Mul(s, (s - 1) / 10 + 1));
 }
 
 bool MonsterManager::IsSpecialStage(std::int32_t s) { return s > 100 && s % 10 == 5; }
@@ -133,7 +134,7 @@ Routine MonsterManager::SaveFile()
             save.indexWidth.push_back(entry->indexWidth);
             save.indexHeight.push_back(entry->indexHeight);
         }
-        save.stage = stageNumber + 1;
+        save.stage = Saturating::Add(stageNumber, 1);
         save.score = score;
         save.coin = player->totalCoin;
         save.randomCount = board->randomCount;
@@ -159,7 +160,7 @@ void MonsterManager::StageEnd()
         games->UnlockAchievement(stageNumber);
     monsterTime = 2 * responeTime;
     isNext = true;
-    stageNumber += 1;
+    stageNumber = Saturating::Add(stageNumber, 1);
     numberOfMonsters = stageNumber;
     monsterCount = 0;
     ApplySpecialStage();
@@ -261,7 +262,7 @@ void MonsterManager::Place(GameObject& monster, bool reversed)
 void MonsterManager::SetMonsterNumber(bool isBoss)
 {
     if (PlayerData* player = PlayerData::Inst())
-        player->totalCoin += isBoss ? stageNumber * 10 : 10;
+        player->totalCoin = Saturating::Add(player->totalCoin, isBoss ? Saturating::Mul(stageNumber, 10) : 10);
     if (UIGameMenu* menu = uiGameMenu.Get())
         menu->SetCoin();
     if (!ScreenExists())

@@ -11,6 +11,7 @@
 #include "core/Engine.h"
 #include "core/Platform.h"
 #include "core/Resources.h"
+#include "core/Saturating.h"
 #include "data/PlayerData.h"
 
 namespace rd {
@@ -78,7 +79,7 @@ GameObject* GameInfo::CreateUnit(const UnitInfo& info, const ClassPos& slot)
             fighter->SetItem(info);
     if (move)
         move->number = unitCount;
-    unitCount += 1;
+    unitCount = Saturating::Add(unitCount, 1);
     unit->localPosition = {slot.x, 1.5f, slot.y};
     unit->name = std::to_string(info.unitID);
     return unit;
@@ -97,7 +98,7 @@ void GameInfo::OnRandomSelect()
     int k = Random::Range(0, static_cast<int>(posList.size()));
     ClassPos* slot = posList[static_cast<std::size_t>(k)];
     slot->isUse = true;
-    randomCount += 1;
+    randomCount = Saturating::Add(randomCount, 1);
     int e = Random::Range(0, static_cast<int>(PlayerData::kSummonPool));
     const UnitInfo& info = player->myUnitInfo[static_cast<std::size_t>(e)];
     if (GameObject* unit = CreateUnit(info, *slot)) {
@@ -133,6 +134,10 @@ void GameInfo::LoadFile()
             continue;
         }
         ClassPos* slot = unitPos[static_cast<std::size_t>(save.indexHeight[n])][static_cast<std::size_t>(save.indexWidth[n])];
+        if (slot->isUse) {
+            Debug::LogError(fmt::format("Saved board entry {} refused: slot [{}, {}] already holds a unit", n, w, h));
+            continue;
+        }
         const UnitInfo* info = player->FindUnit(id);
         if (!info) {
             Debug::LogError(fmt::format("Saved board entry {} refused: unit {} is not in the catalogue", n, id));

@@ -7,6 +7,7 @@
 #include "core/Debug.h"
 #include "core/GameObject.h"
 #include "core/Resources.h"
+#include "core/Saturating.h"
 #include "data/PlayerData.h"
 #include "sound_language/AudioManager.h"
 
@@ -88,7 +89,7 @@ GameObject* UnitCombination::Merge(GameObject* m, ClassPos& o, GameObject* t, Cl
         }
         move->number = board->unitCount;
     }
-    board->unitCount += 1;
+    board->unitCount = Saturating::Add(board->unitCount, 1);
     unit->SetPosition({s.x, 1.5f, s.y});
     s.SetPos(unit);
     s.isUse = true;

@@ -43,7 +43,12 @@ void ExchangeSaveIds(const ClassPos& a, const ClassPos& b)
 }
 } // namespace
 
-void UnitController::Awake() { ShowCover(false); }
+void UnitController::Awake()
+{
+    ShowCover(false);
+    if (Global* global = Global::Inst())
+        lastDragType = global->dragType;
+}
 
 void UnitController::ShowCover(bool show)
 {
@@ -68,6 +73,10 @@ void UnitController::Update()
     Global* global = Global::Inst();
     if (!global)
         return;
+    if (global->dragType != lastDragType) {
+        DropPick();
+        lastDragType = global->dragType;
+    }
     if (global->dragType == 0) {
         ShowCover(false);
         DragHandling();
@@ -137,6 +146,14 @@ void UnitController::DragHandling()
         return;
     }
     Drop(*probe.slot->classPos);
+}
+
+void UnitController::DropPick()
+{
+    // Only a held unit has left its slot; a selected one still stands on it.
+    if (lastDragType == 0)
+        PutBack();
+    ResetUnitInfo();
 }
 
 void UnitController::PutBack()

@@ -42,6 +42,8 @@ private:
         Vector3 slotPoint;
     };
 
+    // Puts back a held unit and clears any selection, as a mode change requires.
+    void DropPick();
     void DragHandling();
     void ChoiceHandling();
     void Drop(ClassPos& s);
@@ -52,6 +54,9 @@ private:
     void PutBack();
     Probe Cast(bool units) const;
     void ShowCover(bool show);
+
+    // The mode of the last frame: a pick made in one mode means nothing in the other.
+    int lastDragType = 0;
 };
 
 } // namespace rd

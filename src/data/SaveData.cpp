@@ -1,5 +1,7 @@
 #include "data/SaveData.h"
 
+#include "data/UpgradeCost.h"
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -39,6 +41,8 @@ std::string SaveData::ToJson() const
 
 namespace {
 using Json = nlohmann::json;
+
+constexpr std::int32_t kHighestUpgrade = UpgradeCost::HighestLevel();
 
 template <class T>
 bool Take(const Json& value, T& out)
@@ -120,11 +124,19 @@ std::optional<SaveData> SaveData::FromJson(std::string_view text, std::string& r
         reason = "it lists more than 25 slots";
         return std::nullopt;
     }
+    std::array<bool, 25> taken{};
     for (std::size_t i = 0; i < n; ++i) {
         if (data.indexWidth[i] < 0 || data.indexWidth[i] > 4 || data.indexHeight[i] < 0 || data.indexHeight[i] > 4) {
             reason = fmt::format("entry {} lies off the board", i);
             return std::nullopt;
         }
+        // Two units on one slot: one of them would stand there with no slot that knows it.
+        bool& slot = taken[static_cast<std::size_t>(data.indexWidth[i] * 5 + data.indexHeight[i])];
+        if (data.isUse[i] && slot) {
+            reason = fmt::format("entry {} puts a second unit on slot [{}, {}]", i, data.indexHeight[i], data.indexWidth[i]);
+            return std::nullopt;
+        }
+        slot = slot || data.isUse[i];
     }
     // Fewer levels would leave classes at level 0, which no run can have.
     if (upgrades.size() != data.upgrade.size()) {
@@ -132,14 +144,19 @@ std::optional<SaveData> SaveData::FromJson(std::string_view text, std::string& r
         return std::nullopt;
     }
     for (std::int32_t level : upgrades) {
-        if (level < 1) {
-            reason = "an upgrade level is below 1";
+        if (level < 1 || level > kHighestUpgrade) {
+            reason = fmt::format("upgrade level {} is one no run reaches", level);
             return std::nullopt;
         }
     }
     std::copy(upgrades.begin(), upgrades.end(), data.upgrade.begin());
     if (data.stage < 1) {
         reason = "its stage is below 1";
+        return std::nullopt;
+    }
+    // Counts that only ever grow from 0; a negative summon count would pay the player to summon.
+    if (data.score < 0 || data.coin < 0 || data.randomCount < 0) {
+        reason = "its score, coins or summon count is negative";
         return std::nullopt;
     }
     return data;

@@ -26,7 +26,8 @@ struct SaveData {
     std::string ToJson() const;
     // Reads a stored text; nullopt with the reason when it is not one the writer could have made
     // (not JSON, a missing key or a value of another type, lists of unequal length or off the
-    // board, more than 6 upgrades). Catalogue ids are checked by the caller.
+    // board, two units on one slot, a negative score, coin or summon count, upgrade levels other
+    // than 6 or out of a run's reach). Catalogue ids are checked by the caller.
     static std::optional<SaveData> FromJson(std::string_view text, std::string& reason);
 };
 

@@ -4,7 +4,9 @@
 #include "board/GameInfo.h"
 #include "core/SettingsStore.h"
 #include "data/PlayerData.h"
+#include "data/UpgradeCost.h"
 #include "core/Format.h"
+#include "core/Saturating.h"
 #include "core/Time.h"
 #include "screens/LobbyReturn.h"
 #include "screens/UIManager.h"
@@ -222,12 +224,6 @@ void UIGameMenu::SetSpecialStage(int neverCount)
     notice->SetText(SpecialStageText(neverCount));
 }
 
-std::int64_t UIGameMenu::UpgradePrice(std::int32_t level)
-{
-    // 64-bit: upgrade levels have no upper bound.
-    return static_cast<std::int64_t>(level) * level * 100;
-}
-
 void UIGameMenu::SetCoin()
 {
     GameInfo* board = GameInfo::Inst();
@@ -243,7 +239,7 @@ void UIGameMenu::SetCoin()
 void UIGameMenu::SetCover(std::size_t k, std::int32_t level, std::int32_t coins)
 {
     if (GameObject* cover = objBtnBlock[k].Get())
-        cover->SetActive(UpgradePrice(level) > coins);
+        cover->SetActive(UpgradeCost::Of(level) > coins);
 }
 
 void UIGameMenu::OnClickUpgrade(Label* label, Label* labelCost)
@@ -261,16 +257,16 @@ void UIGameMenu::OnClickUpgrade(Label* label, Label* labelCost)
         return;
     }
     auto index = static_cast<std::size_t>(k);
-    std::int64_t price = UpgradePrice(board->upgrade[index]);
+    std::int64_t price = UpgradeCost::Of(board->upgrade[index]);
     if (player->totalCoin < price)
         return;
     player->totalCoin -= static_cast<std::int32_t>(price);
     SetCoin();
-    board->upgrade[index] += 1;
+    board->upgrade[index] = Saturating::Add(board->upgrade[index], 1);
     std::int32_t level = board->upgrade[index];
     label->SetText(fmt::format("X{0}", level));
     if (labelCost)
-        labelCost->SetText(fmt::format("{0}", UpgradePrice(level)));
+        labelCost->SetText(fmt::format("{0}", UpgradeCost::Of(level)));
 }
 
 void UIGameMenu::OnUpgradeLoad(int num)
@@ -281,7 +277,7 @@ void UIGameMenu::OnUpgradeLoad(int num)
     auto k = static_cast<std::size_t>(num);
     std::int32_t level = board->upgrade[k];
     SetLabel(labelUpgrade[k], fmt::format("X{0}", level));
-    SetLabel(labelUpgradeCost[k], fmt::format("{0}", UpgradePrice(level)));
+    SetLabel(labelUpgradeCost[k], fmt::format("{0}", UpgradeCost::Of(level)));
     // The board refreshes the coins before it restores the levels, so the cover follows here.
     if (PlayerData* player = PlayerData::Inst())
         SetCover(k, level, player->totalCoin);

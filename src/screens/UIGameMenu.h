@@ -81,8 +81,6 @@ public:
 
     // Notice text for a forbidden skill (empty for unknown values).
     static std::string_view SpecialStageText(int neverCount);
-    // Price of the next level of an upgrade at level L: L x L x 100.
-    static std::int64_t UpgradePrice(std::int32_t level);
 
 protected:
     void Awake() override;

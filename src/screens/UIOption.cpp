@@ -3,6 +3,7 @@
 #include "battle/MonsterManager.h"
 #include "core/Engine.h"
 #include "core/Platform.h"
+#include "core/Saturating.h"
 #include "core/SettingsStore.h"
 #include "data/PlayerData.h"
 #include "screens/LobbyReturn.h"
@@ -112,7 +113,7 @@ void UIOption::OnClickOptionType()
     Global* global = Global::Inst();
     if (!global)
         return;
-    global->dragType += 1;
+    global->dragType = Saturating::Add(global->dragType, 1);
     if (global->dragType >= 2)
         global->dragType = 0;
     SettingsStore::SetInt("DragType", global->dragType);

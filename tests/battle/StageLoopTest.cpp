@@ -12,7 +12,9 @@ TEST(StageRules, HitPointsOfAStage)
     const std::vector<std::pair<int, float>> table{
         {1, 1},     {9, 9},     {10, 10},   {11, 22},   {12, 24},   {19, 38},    {20, 40},     {21, 63},
         {25, 75},   {30, 90},   {31, 124},  {50, 250},  {51, 306},  {100, 1000}, {101, 1111},  {105, 1155},
-        {150, 2250}, {200, 4000}, {1000, 100000}};
+        {150, 2250}, {200, 4000}, {1000, 100000},
+        // Held at the top of the int range rather than wrapping below zero.
+        {146540, 2147397160.0f}, {146541, 2147483647.0f}, {2147483647, 2147483647.0f}};
     for (auto [stage, hp] : table)
         EXPECT_FLOAT_EQ(MonsterManager::MonsterHpOf(stage), hp) << "stage " << stage;
 }
@@ -85,6 +87,36 @@ TEST_F(StageLoopTest, KillAccountingForNormalMonstersAndTheBoss)
     // Counted in this frame, so the stage already moved on: the counter was written at the kill.
     EXPECT_EQ(stages().stageNumber, 11);
     EXPECT_EQ(Text(boss->labelHp), "0");
+}
+
+TEST_F(StageLoopTest, ScoreAndCoinsHoldAtTheTopOfTheIntRange)
+{
+    constexpr int kMax = 2147483647;
+    // A run a kill short of the top, a quick start granted the most there is, a boss stage whose
+    // reward alone exceeds the range.
+    const std::vector<std::pair<int, int>> table{{1, 2147483640}, {1, kMax}, {2147483640, 0}};
+    for (auto [stage, start] : table) {
+        engine.reset();
+        SetUp();
+        StartBattle(stage, start, start);
+        HoldFire();
+        Monster* m = NextAndFirstMonster();
+        EXPECT_GT(m->hp, 0) << "stage " << stage;
+        m->hp = 0;
+        Frames(1);
+        EXPECT_EQ(stages().score, kMax) << "stage " << stage;
+        EXPECT_EQ(player().totalCoin, kMax) << "stage " << stage;
+        EXPECT_EQ(Text(menu().labelScore), "SCORE : 2147483647") << "stage " << stage;
+    }
+}
+
+TEST_F(StageLoopTest, TheLastStageOfTheIntRangeIsPlayedAgain)
+{
+    StartBattle(2147483647);
+    stages().numberOfMonsters = 0;
+    Frames(1);
+    EXPECT_EQ(stages().stageNumber, 2147483647);
+    EXPECT_EQ(player().save.stage, 2147483647);
 }
 
 TEST_F(StageLoopTest, AMonsterHitBelowZeroIsCountedOnce)

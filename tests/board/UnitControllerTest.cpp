@@ -3,6 +3,7 @@
 #include "board/UnitMove.h"
 #include "core/Camera.h"
 #include "core/Resources.h"
+#include "screens/UIOption.h"
 #include "services/Global.h"
 #include "support/PlayFixture.h"
 
@@ -174,6 +175,45 @@ TEST_F(UnitControllerTest, ChooseAndUseSelectsMovesAndDeselects)
     TapAt(ScreenOf(4, 2));
     EXPECT_EQ(input->unit.Get(), top);
     EXPECT_EQ(At(0, 2).unit.Get(), top);
+}
+
+TEST_F(UnitControllerTest, AModeChangeDropsThePickFirst)
+{
+    UIOption* options = UIManager::Inst()->GetUI<UIOption>();
+    UnitController* input = UnitController::Inst();
+    GameObject* a = Place(0, 0, 10011);
+    GameObject* b = Place(2, 2, 10012);
+    // A drag leaves its origin [0, 0] behind in the controller.
+    Drag(ScreenOf(0, 0), ScreenOf(4, 4));
+
+    // Choose B, switch to drag and drop, tap a free slot: B stays where it is, alone.
+    options->OnClickOptionType();
+    TapAt(ScreenOf(2, 2));
+    options->OnClickOptionType();
+    TapAt(ScreenOf(1, 1));
+    EXPECT_FALSE(input->unit);
+    EXPECT_EQ(At(2, 2).unit.Get(), b);
+    EXPECT_FALSE(At(1, 1).isUse);
+    EXPECT_EQ(At(4, 4).unit.Get(), a);
+    for (int w : {0, 1})
+        EXPECT_TRUE(Free(w, w)) << w;
+    EXPECT_EQ(board().posList.size(), 23u);
+
+    // Hold B, switch to choose and use: B is back on its slot and can be hit again.
+    platform.PressPointer(ScreenOf(2, 2));
+    Frames(1);
+    platform.MovePointer(ScreenOf(3, 0));
+    Frames(1);
+    options->OnClickOptionType();
+    Frames(1);
+    EXPECT_FALSE(input->unit);
+    EXPECT_FLOAT_EQ(b->localPosition.x, At(2, 2).x);
+    EXPECT_FLOAT_EQ(b->localPosition.z, At(2, 2).y);
+    EXPECT_TRUE(b->GetComponent<UnitMove>()->boxCollider->enabled());
+    platform.ReleasePointer(ScreenOf(3, 0));
+    TapAt(ScreenOf(3, 0));
+    EXPECT_FALSE(At(3, 0).isUse);
+    EXPECT_EQ(SavedId(2, 2), 10012);
 }
 
 TEST_F(UnitControllerTest, AnUnknownModeHandlesNoTouches)

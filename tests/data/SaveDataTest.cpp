@@ -4,6 +4,7 @@
 #include "support/PlayFixture.h"
 
 #include <fstream>
+#include <functional>
 
 namespace rd {
 namespace {
@@ -27,6 +28,17 @@ SaveData OneUnitOnSlotThreeOne()
     d.coin = 120;
     d.randomCount = 7;
     d.upgrade = {1, 2, 1, 1, 3, 1};
+    return d;
+}
+
+// The same with a second unit (10011) whose entry 0 also names slot [3, 1].
+SaveData TwoUnitsOnSlotThreeOne()
+{
+    SaveData d = OneUnitOnSlotThreeOne();
+    d.isUse[0] = true;
+    d.unitID[0] = 10011;
+    d.indexWidth[0] = 1;
+    d.indexHeight[0] = 3;
     return d;
 }
 
@@ -83,6 +95,31 @@ TEST(SaveData, DamagedTextsAreRefusedWithAReason)
         EXPECT_FALSE(SaveData::FromJson(text, reason)) << name;
         EXPECT_FALSE(reason.empty()) << name;
     }
+}
+
+TEST(SaveData, RecordsTheWriterNeverMakesAreRefused)
+{
+    const std::vector<std::pair<std::string, std::function<void(SaveData&)>>> table{
+        {"two units on slot [3, 1]", [](SaveData& d) { d = TwoUnitsOnSlotThreeOne(); }},
+        {"negative coins", [](SaveData& d) { d.coin = -1; }},
+        {"negative score", [](SaveData& d) { d.score = -10; }},
+        {"negative summon count", [](SaveData& d) { d.randomCount = -3; }},
+        {"a level past the last payable step", [](SaveData& d) { d.upgrade[4] = 4636; }},
+        {"the largest level", [](SaveData& d) { d.upgrade[0] = 2147483647; }},
+    };
+    for (const auto& [name, damage] : table) {
+        SaveData d = OneUnitOnSlotThreeOne();
+        damage(d);
+        std::string reason;
+        EXPECT_FALSE(SaveData::FromJson(d.ToJson(), reason)) << name;
+        EXPECT_FALSE(reason.empty()) << name;
+    }
+    // The top of what a run reaches is kept.
+    SaveData top = OneUnitOnSlotThreeOne();
+    top.upgrade[4] = 4635;
+    top.coin = top.score = 2147483647;
+    std::string reason;
+    EXPECT_TRUE(SaveData::FromJson(top.ToJson(), reason)) << reason;
 }
 
 class SaveGameTest : public PlayFixture {};
@@ -146,6 +183,21 @@ TEST_F(SaveGameTest, ClearingStageTenStoresTheBoardAndAContinueRebuildsIt)
     }
     EXPECT_EQ(Text(menu().labelUpgrade[2]), "X3");
     EXPECT_EQ(Text(menu().labelUpgradeCost[5]), "1600");
+}
+
+TEST_F(SaveGameTest, LoadingNeverPutsTwoUnitsOnOneSlot)
+{
+    // A record that did not come through the reader.
+    SaveData d = TwoUnitsOnSlotThreeOne();
+    player().save = d;
+    SettingsStore::SetString("SaveFile", d.ToJson());
+    StartBattle(11, 550, 120);
+    ClassPos& slot = *board().unitPos[3][1];
+    ASSERT_TRUE(slot.isUse);
+    EXPECT_EQ(slot.unit->name, "10011");
+    EXPECT_EQ(board().SaveEntry(3, 1)->save_unitID, 10011);
+    EXPECT_EQ(board().posList.size(), 24u);
+    EXPECT_EQ(board().unitCount, 1) << "the second unit was never made";
 }
 
 } // namespace
