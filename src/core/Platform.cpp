@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fmt/format.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -191,6 +192,17 @@ bool Platform::HasDataFile(std::string_view name)
         return true;
     struct stat info {};
     return ::lstat((DataFolder() / name).c_str(), &info) == 0 || errno != ENOENT;
+}
+
+std::optional<std::string> Platform::FreeAsideName(std::string_view name)
+{
+    constexpr int kMaxCopies = 1000;
+    for (int n = 1; n <= kMaxCopies; ++n) {
+        std::string aside = fmt::format("{}.damaged-{}", name, n);
+        if (!HasDataFile(aside))
+            return aside;
+    }
+    return std::nullopt;
 }
 
 } // namespace rd

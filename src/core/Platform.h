@@ -62,6 +62,10 @@ public:
     // Whether the data folder holds anything under the name; true when that cannot be told, so a
     // caller looking for a free name never takes one that may be in use.
     virtual bool HasDataFile(std::string_view name);
+    // A name for a damaged file's copy kept aside, name + ".damaged-<n>", that nothing in the data
+    // folder holds yet, so an earlier copy is never overwritten. Empty after 1000 names taken (a
+    // folder that cannot be looked into seems to hold every name).
+    std::optional<std::string> FreeAsideName(std::string_view name);
 
     // The device's unique identifier.
     virtual std::string DeviceUniqueIdentifier() const = 0;

@@ -15,7 +15,6 @@ namespace rd {
 namespace {
 
 constexpr const char* kFileName = "settings.json";
-constexpr int kMaxCopies = 1000;
 
 using Value = std::variant<int, std::string>;
 using Values = std::map<std::string, Value, std::less<>>;
@@ -54,22 +53,10 @@ const char* KindOf(const nlohmann::json& value)
     }
 }
 
-// A name for a copy kept aside that no earlier copy has, so none is ever overwritten. The search
-// ends somewhere: a folder that cannot be looked into seems to hold every name.
-std::optional<std::string> FreeDamagedName(Platform& in)
-{
-    for (int n = 1; n <= kMaxCopies; ++n) {
-        std::string name = fmt::format("{}.damaged-{}", kFileName, n);
-        if (!in.HasDataFile(name))
-            return name;
-    }
-    return std::nullopt;
-}
-
 // Text that holds no settings at all goes aside whole, so the next change cannot overwrite it.
 void SetAside(Platform& from, std::string_view damage)
 {
-    std::optional<std::string> name = FreeDamagedName(from);
+    std::optional<std::string> name = from.FreeAsideName(kFileName);
     bool kept = name && from.RenameDataFile(kFileName, *name);
     Debug::LogError(fmt::format("Settings file {} is damaged ({}); {}, starting with empty settings", kFileName, damage,
                                 kept ? fmt::format("moved it aside to {}", *name)
@@ -107,7 +94,7 @@ void Take(Platform& from, const nlohmann::json& doc, const std::string& text)
     }
     if (!dropped)
         return;
-    std::optional<std::string> name = FreeDamagedName(from);
+    std::optional<std::string> name = from.FreeAsideName(kFileName);
     if (!name || !from.WriteDataFile(*name, text)) {
         Debug::LogError(fmt::format("Could not keep a copy of {}; it stays as it is until the next change", kFileName));
         return;

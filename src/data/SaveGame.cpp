@@ -7,15 +7,20 @@
 #include "data/PlayerData.h"
 
 #include <fmt/format.h>
+#include <optional>
+#include <string>
 
 namespace rd {
 
 namespace {
 void Refuse(const std::string& text, const std::string& reason)
 {
-    Debug::LogError(fmt::format("Saved run refused ({}); kept a copy as {} and starting a new run", reason,
-                                SaveGame::damagedFile));
-    Engine::Current().platform().WriteDataFile(SaveGame::damagedFile, text);
+    Platform& platform = Engine::Current().platform();
+    std::optional<std::string> aside = platform.FreeAsideName(SaveGame::copyName);
+    if (aside && platform.WriteDataFile(*aside, text))
+        Debug::LogError(fmt::format("Saved run refused ({}); kept a copy as {} and starting a new run", reason, *aside));
+    else
+        Debug::LogError(fmt::format("Saved run refused ({}); could not keep a copy, starting a new run", reason));
     SettingsStore::DeleteKey("SaveFile");
 }
 } // namespace

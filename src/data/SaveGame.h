@@ -7,8 +7,9 @@ class PlayerData;
 // The saved run under "SaveFile": reading it back when the player continues.
 class SaveGame {
 public:
-    // Name of the copy kept in the data folder when a stored run cannot be read.
-    static constexpr const char* damagedFile = "savefile.damaged.json";
+    // A stored run that cannot be read is copied into the data folder as savefile.json.damaged-<n>,
+    // numbered past every earlier copy.
+    static constexpr const char* copyName = "savefile.json";
 
     // Reads the stored run into the player record and makes it the start of the next run
     // (stage, score, coins). A text that cannot be read, or that names units missing from the

@@ -19,7 +19,6 @@ namespace rd {
 namespace {
 
 constexpr const char* kFileName = "achievements.json";
-constexpr const char* kDamagedName = "achievements.json.damaged";
 
 // Fills out from the file's text, or gives the reason the text is not an id -> bool object.
 std::optional<std::string> Parse(const std::string& text, std::set<std::string, std::less<>>& out)
@@ -146,10 +145,11 @@ void LocalGamesService::LoadUnlocked()
             return;
         }
     }
-    // Kept aside, not overwritten by the next unlock, so the player's record can still be recovered.
-    bool kept = platform.RenameDataFile(kFileName, kDamagedName);
+    // Kept aside under a name of its own, so neither the next unlock nor a later damaged file overwrites it and the player's record can still be recovered.
+    std::optional<std::string> aside = platform.FreeAsideName(kFileName);
+    bool kept = aside && platform.RenameDataFile(kFileName, *aside);
     Debug::LogError(fmt::format("Achievements file {} is damaged ({}); {}, starting with no achievements", kFileName,
-                                *damage, kept ? fmt::format("moved it aside to {}", kDamagedName)
+                                *damage, kept ? fmt::format("moved it aside to {}", *aside)
                                               : std::string("could not move it aside")));
 }
 

@@ -131,11 +131,16 @@ TEST_F(SaveGameTest, ARefusedRunIsLoggedKeptAsideAndForgotten)
     SettingsStore::SetString("SaveFile", text);
     EXPECT_FALSE(SaveGame::Continue(player()));
     EXPECT_FALSE(SettingsStore::HasKey("SaveFile"));
-    EXPECT_EQ(platform.ReadDataFile(SaveGame::damagedFile), text);
-    bool logged = false;
-    for (const auto& line : Debug::Lines())
-        logged |= line.level == Debug::Level::Error && line.text.find("unit 20019 is not in the catalogue") != std::string::npos;
-    EXPECT_TRUE(logged);
+    EXPECT_EQ(platform.ReadDataFile("savefile.json.damaged-1"), text);
+    EXPECT_TRUE(Debug::Contains("Saved run refused (unit 20019 is not in the catalogue); kept a copy as "
+                                "savefile.json.damaged-1 and starting a new run",
+                                Debug::Level::Error));
+
+    // A later refused run gets a copy of its own; the first stays as it was.
+    SettingsStore::SetString("SaveFile", "{not json");
+    EXPECT_FALSE(SaveGame::Continue(player()));
+    EXPECT_EQ(platform.ReadDataFile("savefile.json.damaged-1"), text);
+    EXPECT_EQ(platform.ReadDataFile("savefile.json.damaged-2"), "{not json");
 }
 
 TEST_F(SaveGameTest, ClearingStageTenStoresTheBoardAndAContinueRebuildsIt)

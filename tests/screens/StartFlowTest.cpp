@@ -254,7 +254,7 @@ TEST_F(LobbyTest, AnUnreadableSavedRunIsRefusedAndTheLobbyStays)
     EXPECT_FALSE(SettingsStore::HasKey("SaveFile"));
     EXPECT_FALSE(UIMessage::Inst()->isShow()) << "no start question for a run that cannot be read";
     EXPECT_TRUE(lobby()->isShow());
-    EXPECT_TRUE(platform.ReadDataFile("savefile.damaged.json").has_value());
+    EXPECT_TRUE(platform.ReadDataFile("savefile.json.damaged-1").has_value());
 }
 
 // Back over the saved-game question asks to quit on top; that answer goes to the quit question

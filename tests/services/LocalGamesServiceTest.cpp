@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 namespace rd {
@@ -53,28 +54,31 @@ TEST_F(LocalGamesServiceTest, DamagedFileIsMovedAsideAndTheServiceStartsEmpty)
         {"[\"CgkI_stage_10\"]", "not a JSON object"},
         {"{\"CgkI_stage_10\": 1}", "value of \"CgkI_stage_10\" is not true or false"},
     };
+    // Each damaged file gets a copy of its own: none overwrites an earlier one.
+    int copy = 0;
     for (const auto& [text, reason] : cases) {
         Debug::Clear();
-        std::filesystem::remove(platform.DataFolder() / "achievements.json.damaged");
+        std::string aside = fmt::format("achievements.json.damaged-{}", ++copy);
         ASSERT_TRUE(platform.WriteDataFile("achievements.json", text));
         UseServices(std::make_shared<LocalGamesService>(), ads);
         Ready(true);
         EXPECT_TRUE(Debug::Contains("Achievements file achievements.json is damaged (" + reason +
-                                        "); moved it aside to achievements.json.damaged, starting with no "
-                                        "achievements",
+                                        "); moved it aside to " + aside + ", starting with no achievements",
                                     Debug::Level::Error))
             << text;
         EXPECT_FALSE(games->IsUnlocked("CgkI_stage_10")) << text;
         EXPECT_FALSE(Exists("achievements.json")) << text;
-        EXPECT_EQ(platform.ReadDataFile("achievements.json.damaged"), text);
+        EXPECT_EQ(platform.ReadDataFile(aside), text);
 
         // The next unlock starts a fresh file and leaves the damaged one alone.
         games->ReportProgress("CgkI_stage_20", 100.0);
         EXPECT_EQ(nlohmann::json::parse(*platform.ReadDataFile("achievements.json")),
                   nlohmann::json({{"CgkI_stage_20", true}}));
-        EXPECT_EQ(platform.ReadDataFile("achievements.json.damaged"), text);
+        EXPECT_EQ(platform.ReadDataFile(aside), text);
         std::filesystem::remove(platform.DataFolder() / "achievements.json");
     }
+    for (int n = 1; n <= copy; ++n)
+        EXPECT_EQ(platform.ReadDataFile(fmt::format("achievements.json.damaged-{}", n)), cases[n - 1].first);
 }
 
 TEST_F(LocalGamesServiceTest, SignInBeforeInitialiseFailsAndAnAnswerOutlivingTheServiceIsDropped)
