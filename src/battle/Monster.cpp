@@ -131,35 +131,53 @@ void Monster::Walk()
         if (b)
             bodyPlace = b->position();
     }
-    pos = waypoint(posCount);
-    if (b)
-        pos.y = bodyPlace.y;
-    direction = pos - here;
-    direction.y = 0;
-    distance = direction.Magnitude();
-    direction = direction.Normalized();
+    // A step that comes within reach of a waypoint stops there and spends the rest on the next
+    // leg, so the walk is the same whatever the frame time. A lap's worth of legs at most: the
+    // waypoints could all stand on one spot.
+    float step = Time::deltaTime * moveSpeed * GameTime();
+    for (std::size_t legs = 0; legs <= stages->pos.size(); ++legs) {
+        pos = waypoint(posCount);
+        if (b)
+            pos.y = bodyPlace.y;
+        direction = pos - here;
+        direction.y = 0;
+        distance = direction.Magnitude();
+        direction = direction.Normalized();
+        float toReach = distance - kReach;
+        if (step < toReach) {
+            gameObject()->localPosition += direction * step;
+            return;
+        }
+        if (toReach > 0) {
+            gameObject()->localPosition += direction * toReach;
+            here = gameObject()->position();
+            step -= toReach;
+        }
+        if (!ReachWaypoint())
+            return;
+    }
+}
 
-    if (distance <= 0.1f) {
-        bool end = false;
-        if (!isReverse) {
-            if (++posCount == 4) {
-                posCount = 0;
-                end = true;
-            }
-        } else if (--posCount == -1) {
-            posCount = 3;
+bool Monster::ReachWaypoint()
+{
+    bool end = false;
+    if (!isReverse) {
+        if (++posCount == 4) {
+            posCount = 0;
             end = true;
         }
-        if (end) {
-            UIManager* manager = UIManager::Inst();
-            if (manager && manager->isExist<UIGameMenu>())
-                if (UIGameMenu* menu = manager->GetUI<UIGameMenu>())
-                    menu->ShowGameEnd();
-        }
-        pos = waypoint(posCount);
-        direction = (pos - here).Normalized();
+    } else if (--posCount == -1) {
+        posCount = 3;
+        end = true;
     }
-    gameObject()->localPosition += direction * (Time::deltaTime * moveSpeed * GameTime());
+    if (end) {
+        UIManager* manager = UIManager::Inst();
+        if (manager && manager->isExist<UIGameMenu>())
+            if (UIGameMenu* menu = manager->GetUI<UIGameMenu>())
+                menu->ShowGameEnd();
+    }
+    // The end of the run puts every monster away.
+    return gameObject()->activeInHierarchy();
 }
 
 Routine Monster::CoDie()
