@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Component.h"
 #include "core/Ref.h"
+#include "core/Routine.h"
 
 #include <cstdint>
 #include <string>
@@ -30,10 +31,18 @@ public:
 
 protected:
     void OnEnable() override;
-    void Update() override;
     void OnTriggerEnter(Collider* other) override;
 
 private:
+    // The frame rate the flight was tuned at.
+    static constexpr float kTunedFrameRate = 60;
+
+    Routine CoFly();
+    void Fly();
+    // The share of the way left that the flight closes while its progress goes from `from` to
+    // `to` at a flight rate: the same over a flight whatever the frames, and all of it at 1.
+    static float Pull(float from, float to, float rate);
+
     // Whether the effect was looked for: a missing template is reported once, not every launch.
     bool effectMade = false;
 };
