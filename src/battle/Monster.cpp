@@ -201,12 +201,19 @@ void Monster::Poison(float damage)
     StartRoutine("CoPoison", CoPoison(damage));
 }
 
+// Ticks keep to their own beat: a wait that ends late in a long frame does not push the next
+// tick back, so a poisoned monster loses as much per game second at every frame time.
 Routine Monster::CoPoison(float damage)
 {
     isPoison = true;
+    double due = Time::time;
     for (;;) {
-        hp -= damage;
-        co_await Seconds{1.0f / GameTime()};
+        while (due <= Time::time) {
+            hp -= damage;
+            float speed = GameTime();
+            due += 1.0 / static_cast<double>(speed > 0 ? speed : 1.0f);
+        }
+        co_await Seconds{static_cast<float>(due - Time::time)};
     }
 }
 

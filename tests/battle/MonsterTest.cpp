@@ -113,6 +113,29 @@ TEST_F(MonsterTest, PoisonTicksOnceASecondAndOnlyOncePerLife)
     EXPECT_FLOAT_EQ(m->hp, 91);
 }
 
+TEST_F(MonsterTest, PoisonTicksOnceAGameSecondAtEveryFrameRate)
+{
+    for (float frameTime : {1 / 144.0f, 1 / 60.0f, 1 / 20.0f, 1 / 10.0f}) {
+        SCOPED_TRACE(std::to_string(frameTime) + " s frames");
+        TearDown();
+        SetUp();
+        platform.frameTime = frameTime;
+        // The stage's only monster, standing still: the run goes on.
+        StartBattle(1);
+        HoldFire();
+        board().SetGameTime(3);
+        Monster* m = NextAndFirstMonster();
+        m->moveSpeed = 0;
+        m->hp = 1000;
+        m->Poison(1);
+        // Eighteen game seconds: a tick at once and one a game second after it.
+        int frames = static_cast<int>(std::lround(6 / frameTime));
+        Frames(frames);
+        float gameSeconds = static_cast<float>(frames) * 3 * frameTime;
+        EXPECT_NEAR(1000 - m->hp, 1 + std::floor(gameSeconds), 1.0f);
+    }
+}
+
 TEST_F(MonsterTest, AReusedMonsterStartsAFreshLife)
 {
     Monster* m = FirstMonster(1);
