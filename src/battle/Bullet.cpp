@@ -26,18 +26,14 @@ void Bullet::OnEnable()
         }
     }
     acceleration = 0;
-    StartRoutine("CoFly", CoFly());
 }
 
-// After every monster has walked, so the projectile stands where its monster now is when the next
-// physics step looks for the hit, however far a frame takes the monster; and before the units fire,
-// so a shot re-aimed this frame leaves from the muzzle.
-Routine Bullet::CoFly()
+// A projectile whose unit was merged away or put out of the fight flies on by itself.
+void Bullet::Update()
 {
-    for (;;) {
-        co_await NextFrame{};
+    GameObject* unit = shooter.Get();
+    if (!unit || !unit->activeInHierarchy())
         Fly();
-    }
 }
 
 float Bullet::Pull(float from, float to, float rate)
@@ -55,6 +51,10 @@ float Bullet::Pull(float from, float to, float rate)
 
 void Bullet::Fly()
 {
+    // Once a frame, whoever asks: a unit that wakes up late in a frame flies its shots again.
+    if (flownFrame == Time::frameCount)
+        return;
+    flownFrame = Time::frameCount;
     if (target == Ref<GameObject>{})
         return;
     GameObject* aim = target.Get();

@@ -185,6 +185,7 @@ void Unit::BuildPool()
         if (auto* bullet = b->GetComponent<Bullet>()) {
             bullet->damage = static_cast<float>(unitInfo->unitAttack);
             bullet->effectName = unitInfo->effectName;
+            bullet->shooter = gameObject();
         }
         b->SetActive(false);
         bullets.emplace_back(b);
@@ -352,6 +353,7 @@ Routine Unit::CoAttack()
 {
     float countdown = 0;
     for (;;) {
+        FlyShots();
         if (!isTarget) {
             // A unit without a target fires the moment it gets one.
             countdown = 0;
@@ -373,6 +375,15 @@ Routine Unit::CoAttack()
         }
         co_await EndOfFrame{};
     }
+}
+
+// Before this frame's shots, so one re-aimed now leaves from the muzzle.
+void Unit::FlyShots()
+{
+    for (const Ref<GameObject>& ref : bullets)
+        if (GameObject* b = ref.Get(); b && b->activeSelf())
+            if (auto* bullet = b->GetComponent<Bullet>())
+                bullet->Fly();
 }
 
 void Unit::Fire(float& countdown)

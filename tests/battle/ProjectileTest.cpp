@@ -70,9 +70,9 @@ TEST_F(ProjectileTest, AtSpeedsOneAndTwoItClosesInAlikeAtEveryFrameRateAndArrive
     EXPECT_GT(reference[1], 0.05f) << "it takes its time at first";
 }
 
-// Projectiles are made with their unit, before the monsters they fly at, and so used to move before
-// their monster walked: a long frame took the monster out of reach again every frame.
-TEST_F(ProjectileTest, HitsAWalkingMonsterAtLowFrameRates)
+// A unit makes its projectiles before the monsters they fly at, and they used to move before their
+// monster walked: a long frame took the monster out of reach again every frame.
+TEST_F(ProjectileTest, AUnitsShotsHitAWalkingMonsterAtLowFrameRates)
 {
     for (float frameTime : {1 / 20.0f, 1 / 10.0f}) {
         for (int speed : {2, 3}) {
@@ -82,13 +82,12 @@ TEST_F(ProjectileTest, HitsAWalkingMonsterAtLowFrameRates)
             platform.frameTime = frameTime;
             StartEmptyBattle();
             board().SetGameTime(speed);
-            Bullet* bullet = MakeBullet(6);
-            Monster* m = AddMonster({-3.66f, 0, 2}, 1000, 2.3f);
-            bullet->target = m->body;
-            bullet->damage = 5;
-            bullet->gameObject()->SetPosition({0, 1.5f, 0});
-            bullet->gameObject()->SetActive(true);
-            int frames = speed > 2 ? 2 : static_cast<int>(std::ceil(1 / frameTime)) + 1;
+            PlaceUnit(Entry(10016, 5, 1));
+            // Along the bottom of the path, with the whole straight ahead of it.
+            Monster* m = AddMonster({-3.5f, 0, -3.4f}, 1000, 2.3f);
+            m->posCount = 2;
+            // At X3 a shot is on its monster the frame after it leaves; below, within a second.
+            int frames = speed > 2 ? 4 : static_cast<int>(std::ceil(1 / frameTime)) + 3;
             EXPECT_TRUE(RunUntil([&] { return m->hp < 1000; }, frames));
         }
     }
