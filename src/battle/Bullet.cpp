@@ -10,7 +10,7 @@
 #include "core/Time.h"
 #include "sound_language/AudioManager.h"
 
-#include <algorithm>
+#include <cmath>
 
 namespace rd {
 
@@ -28,8 +28,33 @@ void Bullet::OnEnable()
     acceleration = 0;
 }
 
+// A projectile whose unit was merged away or put out of the fight flies on by itself.
 void Bullet::Update()
 {
+    GameObject* unit = shooter.Get();
+    if (!unit || !unit->activeInHierarchy())
+        Fly();
+}
+
+float Bullet::Pull(float from, float to, float rate)
+{
+    if (to >= 1)
+        return 1;
+    if (to <= from || rate <= 0)
+        return 0;
+    // The closing-in summed over the frame: a 60 Hz frame moved the share `acceleration` of the
+    // way left, and (1 - a) ln(1 - a) + a is that sum's smooth form, so a long frame pulls as hard
+    // as the short frames it stands for.
+    auto closed = [](float a) { return (1 - a) * std::log1p(-a) + a; };
+    return 1 - std::exp(-kTunedFrameRate / rate * (closed(to) - closed(from)));
+}
+
+void Bullet::Fly()
+{
+    // Once a frame, whoever asks: a unit that wakes up late in a frame flies its shots again.
+    if (flownFrame == Time::frameCount)
+        return;
+    flownFrame = Time::frameCount;
     if (target == Ref<GameObject>{})
         return;
     GameObject* aim = target.Get();
@@ -38,6 +63,7 @@ void Bullet::Update()
         gameObject()->SetActive(false);
         return;
     }
+    float before = acceleration;
     acceleration += Time::deltaTime * bulletSpeed;
     GameInfo* board = GameInfo::Inst();
     float gameTime = board ? board->gameTime : 1.0f;
@@ -47,7 +73,7 @@ void Bullet::Update()
         gameObject()->SetPosition(aim->position() + Vector3{r1, 0, r2});
     } else {
         gameObject()->SetPosition(
-            Vector3::Lerp(gameObject()->position(), aim->position(), std::min(acceleration, 1.0f)));
+            Vector3::Lerp(gameObject()->position(), aim->position(), Pull(before, acceleration, bulletSpeed)));
     }
     // Its monster is dying or gone.
     if (monster->tag != "Monster" || !monster->activeInHierarchy())

@@ -27,6 +27,13 @@ public:
     std::string effectName;
     // Name of the hit sound.
     std::string audioName;
+    // The unit whose pool holds it.
+    Ref<GameObject> shooter;
+
+    // One frame of flight. Its unit calls it at the end of the frame, after every monster has
+    // walked, so the projectile stands where its monster now is when the next physics step looks
+    // for the hit, however far a frame takes the monster.
+    void Fly();
 
 protected:
     void OnEnable() override;
@@ -34,6 +41,15 @@ protected:
     void OnTriggerEnter(Collider* other) override;
 
 private:
+    // The frame rate the flight was tuned at.
+    static constexpr float kTunedFrameRate = 60;
+
+    // The share of the way left that the flight closes while its progress goes from `from` to
+    // `to` at a flight rate: the same over a flight whatever the frames, and all of it at 1.
+    static float Pull(float from, float to, float rate);
+
+    // The frame of the last flight step.
+    std::uint64_t flownFrame = 0;
     // Whether the effect was looked for: a missing template is reported once, not every launch.
     bool effectMade = false;
 };

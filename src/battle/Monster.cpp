@@ -132,35 +132,53 @@ void Monster::Walk()
         if (b)
             bodyPlace = b->position();
     }
-    pos = waypoint(posCount);
-    if (b)
-        pos.y = bodyPlace.y;
-    direction = pos - here;
-    direction.y = 0;
-    distance = direction.Magnitude();
-    direction = direction.Normalized();
+    // A step that comes within reach of a waypoint stops there and spends the rest on the next
+    // leg, so the walk is the same whatever the frame time. A lap's worth of legs at most: the
+    // waypoints could all stand on one spot.
+    float step = Time::deltaTime * moveSpeed * GameTime();
+    for (std::size_t legs = 0; legs <= stages->pos.size(); ++legs) {
+        pos = waypoint(posCount);
+        if (b)
+            pos.y = bodyPlace.y;
+        direction = pos - here;
+        direction.y = 0;
+        distance = direction.Magnitude();
+        direction = direction.Normalized();
+        float toReach = distance - kReach;
+        if (step < toReach) {
+            gameObject()->localPosition += direction * step;
+            return;
+        }
+        if (toReach > 0) {
+            gameObject()->localPosition += direction * toReach;
+            here = gameObject()->position();
+            step -= toReach;
+        }
+        if (!ReachWaypoint())
+            return;
+    }
+}
 
-    if (distance <= 0.1f) {
-        bool end = false;
-        if (!isReverse) {
-            if (++posCount == 4) {
-                posCount = 0;
-                end = true;
-            }
-        } else if (--posCount == -1) {
-            posCount = 3;
+bool Monster::ReachWaypoint()
+{
+    bool end = false;
+    if (!isReverse) {
+        if (++posCount == 4) {
+            posCount = 0;
             end = true;
         }
-        if (end) {
-            UIManager* manager = UIManager::Inst();
-            if (manager && manager->isExist<UIGameMenu>())
-                if (UIGameMenu* menu = manager->GetUI<UIGameMenu>())
-                    menu->ShowGameEnd();
-        }
-        pos = waypoint(posCount);
-        direction = (pos - here).Normalized();
+    } else if (--posCount == -1) {
+        posCount = 3;
+        end = true;
     }
-    gameObject()->localPosition += direction * (Time::deltaTime * moveSpeed * GameTime());
+    if (end) {
+        UIManager* manager = UIManager::Inst();
+        if (manager && manager->isExist<UIGameMenu>())
+            if (UIGameMenu* menu = manager->GetUI<UIGameMenu>())
+                menu->ShowGameEnd();
+    }
+    // The end of the run puts every monster away.
+    return gameObject()->activeInHierarchy();
 }
 
 Routine Monster::CoDie()
@@ -184,12 +202,19 @@ void Monster::Poison(float damage)
     StartRoutine("CoPoison", CoPoison(damage));
 }
 
+// Ticks keep to their own beat: a wait that ends late in a long frame does not push the next
+// tick back, so a poisoned monster loses as much per game second at every frame time.
 Routine Monster::CoPoison(float damage)
 {
     isPoison = true;
+    double due = Time::time;
     for (;;) {
-        hp -= damage;
-        co_await Seconds{1.0f / GameTime()};
+        while (due <= Time::time) {
+            hp -= damage;
+            float speed = GameTime();
+            due += 1.0 / static_cast<double>(speed > 0 ? speed : 1.0f);
+        }
+        co_await Seconds{static_cast<float>(due - Time::time)};
     }
 }
 

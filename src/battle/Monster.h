@@ -63,12 +63,17 @@ protected:
 private:
     void Die();
     void Walk();
+    // Turns towards the next waypoint, or ends the run at the end of the path; false once the
+    // monster has been put away.
+    bool ReachWaypoint();
     void ShowHp();
     void Hide(const Ref<GameObject>& marker);
     float GameTime() const;
     Routine CoDie();
     Routine CoPoison(float damage);
 
+    // How near a waypoint counts as reaching it.
+    static constexpr float kReach = 0.1f;
     // The hit points the label shows, so an unchanged value is not formatted again.
     float shownHp = -1;
     // Kept between hits so that a new text reuses its room.

@@ -107,9 +107,15 @@ Routine MonsterManager::GamePlay()
             StageEnd();
         first = false;
         float gameTime = GameInfo::Inst() ? GameInfo::Inst()->gameTime : 1.0f;
-        monsterTime -= Time::deltaTime * gameTime;
-        if (monsterTime <= 0 && monsterCount < stageNumber && (!isNext || isAuto))
+        float step = Time::deltaTime * gameTime;
+        monsterTime -= step;
+        if (monsterTime <= 0 && monsterCount < stageNumber && (!isNext || isAuto)) {
+            // A clock that ran out within this frame is late by what the frame overshot, so the next
+            // monster comes that much sooner: one a game second at every frame time.
+            float late = monsterTime > -step ? -monsterTime : 0;
             Spawn();
+            monsterTime -= late;
+        }
         co_await EndOfFrame{};
     }
 }

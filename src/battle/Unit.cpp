@@ -185,6 +185,7 @@ void Unit::BuildPool()
         if (auto* bullet = b->GetComponent<Bullet>()) {
             bullet->damage = static_cast<float>(unitInfo->unitAttack);
             bullet->effectName = unitInfo->effectName;
+            bullet->shooter = gameObject();
         }
         b->SetActive(false);
         bullets.emplace_back(b);
@@ -352,6 +353,7 @@ Routine Unit::CoAttack()
 {
     float countdown = 0;
     for (;;) {
+        FlyShots();
         if (!isTarget) {
             // A unit without a target fires the moment it gets one.
             countdown = 0;
@@ -362,19 +364,33 @@ Routine Unit::CoAttack()
                 target.Reset();
             }
             GameInfo* board = GameInfo::Inst();
-            countdown -= 5 * Time::deltaTime * (board ? board->gameTime : 1.0f);
-            if (countdown <= 0 && target)
+            // The first shot at a new target goes now; after that the countdown keeps what a frame
+            // overshot, and a frame longer than the interval fires more than once, so a unit fires
+            // as often at 10 fps as at 144. Never more shots a frame than the unit has projectiles.
+            bool fresh = countdown <= 0;
+            countdown = fresh ? 0 : countdown - 5 * Time::deltaTime * (board ? board->gameTime : 1.0f);
+            std::size_t most = std::max<std::size_t>(bullets.size(), 1);
+            for (std::size_t shots = 0; countdown <= 0 && target && shots < most; ++shots)
                 Fire(countdown);
         }
         co_await EndOfFrame{};
     }
 }
 
+// Before this frame's shots, so one re-aimed now leaves from the muzzle.
+void Unit::FlyShots()
+{
+    for (const Ref<GameObject>& ref : bullets)
+        if (GameObject* b = ref.Get(); b && b->activeSelf())
+            if (auto* bullet = b->GetComponent<Bullet>())
+                bullet->Fly();
+}
+
 void Unit::Fire(float& countdown)
 {
     MonsterManager* stages = MonsterManager::Inst();
     std::int32_t u = Upgrade();
-    countdown = ShotCountdown(*unitInfo, u, stages ? stages->neverEffect : 0);
+    countdown += ShotCountdown(*unitInfo, u, stages ? stages->neverEffect : 0);
     if (bullets.empty())
         return;
     GameObject* b = bullets[static_cast<std::size_t>(bulletCount)].Get();

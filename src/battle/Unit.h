@@ -65,6 +65,8 @@ private:
     void BuildPool();
     void StartAttack();
     Routine CoAttack();
+    // Moves the projectiles of the pool that are in flight.
+    void FlyShots();
     void Fire(float& countdown);
     std::int32_t Upgrade() const;
     GameObject* Nearest(const std::vector<Ref<GameObject>>& pool) const;

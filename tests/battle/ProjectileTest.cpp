@@ -1,6 +1,10 @@
 #include "BattleFixture.h"
 
+#include "core/SphereCollider.h"
+
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace rd {
 namespace {
@@ -28,32 +32,64 @@ protected:
     }
 };
 
-TEST_F(ProjectileTest, AtSpeedsOneAndTwoItArrivesWithinASecondOfRealTime)
+TEST_F(ProjectileTest, AtSpeedsOneAndTwoItClosesInAlikeAtEveryFrameRateAndArrivesWithinASecond)
 {
-    for (int speed : {1, 2}) {
-        engine.reset();
-        SetUp();
-        platform.frameTime = 0.1f;
-        StartEmptyBattle();
-        board().SetGameTime(speed);
-        GameObject* aim = Mark({-3.66f, 0.5f, 6});
-        Vector3 from{0, 1.5f, 0};
-        Bullet* bullet = Launch(aim, from);
-        float last = Vector3::Distance(from, aim->position());
-        for (int frame = 1; frame <= 9; ++frame) {
-            Frames(1);
-            float now = Vector3::Distance(bullet->gameObject()->position(), aim->position());
-            EXPECT_LT(now, last) << "speed " << speed << " frame " << frame;
-            EXPECT_GT(now, 0.0f) << "speed " << speed << " frame " << frame;
-            last = now;
-        }
-        Frames(1);
-        EXPECT_NEAR(Vector3::Distance(bullet->gameObject()->position(), aim->position()), 0, 1e-4f) << speed;
+    // The share of the way left after 0.1, 0.2, ... seconds of flight, at 120 frames a second.
+    std::vector<float> reference;
+    for (int fps : {120, 60, 20, 10}) {
+        for (int speed : {1, 2}) {
+            SCOPED_TRACE(std::to_string(fps) + " fps, game speed " + std::to_string(speed));
+            engine.reset();
+            SetUp();
+            platform.frameTime = 1.0f / static_cast<float>(fps);
+            StartEmptyBattle();
+            board().SetGameTime(speed);
+            GameObject* aim = Mark({-3.66f, 0.5f, 6});
+            Vector3 from{0, 1.5f, 0};
+            Bullet* bullet = Launch(aim, from);
+            float whole = Vector3::Distance(from, aim->position());
+            float last = whole;
+            for (int tenth = 1; tenth <= 10; ++tenth) {
+                Frames(fps / 10);
+                float now = Vector3::Distance(bullet->gameObject()->position(), aim->position());
+                EXPECT_LE(now, last) << tenth;
+                last = now;
+                if (fps == 120 && speed == 1)
+                    reference.push_back(now / whole);
+                else
+                    EXPECT_NEAR(now / whole, reference[static_cast<std::size_t>(tenth - 1)], 0.02f) << tenth;
+            }
+            EXPECT_NEAR(last, 0, 1e-4f);
 
-        // Every launch starts its flight afresh.
-        bullet->gameObject()->SetActive(false);
-        bullet->gameObject()->SetActive(true);
-        EXPECT_FLOAT_EQ(bullet->acceleration, 0);
+            // Every launch starts its flight afresh.
+            bullet->gameObject()->SetActive(false);
+            bullet->gameObject()->SetActive(true);
+            EXPECT_FLOAT_EQ(bullet->acceleration, 0);
+        }
+    }
+    EXPECT_GT(reference[1], 0.05f) << "it takes its time at first";
+}
+
+// A unit makes its projectiles before the monsters they fly at, and they used to move before their
+// monster walked: a long frame took the monster out of reach again every frame.
+TEST_F(ProjectileTest, AUnitsShotsHitAWalkingMonsterAtLowFrameRates)
+{
+    for (float frameTime : {1 / 20.0f, 1 / 10.0f}) {
+        for (int speed : {2, 3}) {
+            SCOPED_TRACE(std::to_string(frameTime) + " s frames, game speed " + std::to_string(speed));
+            engine.reset();
+            SetUp();
+            platform.frameTime = frameTime;
+            StartEmptyBattle();
+            board().SetGameTime(speed);
+            PlaceUnit(Entry(10016, 5, 1));
+            // Along the bottom of the path, with the whole straight ahead of it.
+            Monster* m = AddMonster({-3.5f, 0, -3.4f}, 1000, 2.3f);
+            m->posCount = 2;
+            // At X3 a shot is on its monster the frame after it leaves; below, within a second.
+            int frames = speed > 2 ? 4 : static_cast<int>(std::ceil(1 / frameTime)) + 3;
+            EXPECT_TRUE(RunUntil([&] { return m->hp < 1000; }, frames));
+        }
     }
 }
 
@@ -155,8 +191,10 @@ TEST_F(ProjectileTest, AShotStillInFlightIsReAimedFromTheMuzzle)
     StartEmptyBattle();
     board().SetGameTime(2);
     Unit* unit = PlaceUnit(Entry(10012, 10, 1), 2, 2);
-    // Far off, so the first shot is still flying when its turn comes again.
+    // Out of touch, so the first shot is still flying when its turn comes again.
     Monster* m = AddMonster({-0.26f, 0, 20}, 1000);
+    auto* touch = m->gameObject()->GetComponent<SphereCollider>();
+    touch->SetEnabled(false);
     std::vector<int> shots = ShotFrames(*unit, 7);
     ASSERT_EQ(shots, (std::vector<int>{1, 4, 7}));
     Bullet* first = unit->bullets[0]->GetComponent<Bullet>();
@@ -166,6 +204,7 @@ TEST_F(ProjectileTest, AShotStillInFlightIsReAimedFromTheMuzzle)
     EXPECT_NEAR(first->acceleration, 0.6f, 1e-4f) << "a re-aimed shot keeps its flight progress";
     EXPECT_FLOAT_EQ(m->hp, 1000);
 
+    touch->SetEnabled(true);
     ASSERT_TRUE(RunUntil([&] { return m->hp < 1000; }, 10));
     RunUntil([&] { return !unit->bullets[1]->activeSelf(); }, 10);
     EXPECT_FLOAT_EQ(m->hp, 980) << "two projectiles, two hits";

@@ -4,6 +4,9 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
+#include <string>
+
 namespace rd {
 namespace {
 
@@ -65,6 +68,25 @@ TEST_F(StageLoopTest, SpawnsFollowGameTimeAtSpeedsOneAndTwo)
         EXPECT_EQ(stages().monsterCount, 4) << "speed " << speed;
         Frames(1);
         EXPECT_EQ(stages().monsterCount, 5) << "speed " << speed;
+    }
+}
+
+TEST_F(StageLoopTest, OneMonsterAGameSecondAtEveryFrameRate)
+{
+    for (float frameTime : {1 / 144.0f, 1 / 60.0f, 1 / 20.0f, 1 / 10.0f}) {
+        SCOPED_TRACE(std::to_string(frameTime) + " s frames");
+        engine.reset();
+        SetUp();
+        platform.frameTime = frameTime;
+        StartBattle(29);
+        HoldFire();
+        board().SetGameTime(3);
+        NextAndFirstMonster();
+        // Eight game seconds, before the first monster is through.
+        int frames = static_cast<int>(std::ceil(8 / (3 * frameTime)));
+        Frames(frames);
+        float gameSeconds = static_cast<float>(frames) * 3 * frameTime;
+        EXPECT_NEAR(static_cast<float>(stages().monsterCount), 1 + std::floor(gameSeconds), 1.0f);
     }
 }
 

@@ -75,38 +75,51 @@ TEST_F(UnitAttackTest, SetUpTintsAndBuildsThePoolUnderTheBoard)
     }
 }
 
-TEST_F(UnitAttackTest, FireIntervalsByClassUpgradeForbiddenSkillAndGameSpeed)
+TEST_F(UnitAttackTest, FireIntervalsByClassUpgradeForbiddenSkillAndGameSpeedAtEveryFrameRate)
 {
     struct Case {
-        int id, speed, upgrade, never, gameTime, framesApart;
+        int id, speed, upgrade, never, gameTime;
+        float interval; // game seconds between shots
     };
-    // At 0.1 s a frame: 3 / unitSpeed counted down at 5 per game second, divided for the speed class.
+    // 3 / unitSpeed counted down at 5 per game second, divided for the speed class.
     const std::vector<Case> table{
-        {10011, 2, 1, 0, 1, 3},  // 0.3 s
-        {10011, 2, 1, 0, 3, 1},  // 0.1 s
-        {10012, 1, 5, 0, 2, 3},  // upgrades do not speed up other classes
-        {10016, 1, 1, 0, 1, 3},  // divisor 2
-        {10016, 1, 3, 0, 1, 2},  // divisor 3: 0.2 s
-        {10016, 1, 3, 6, 1, 6},  // Speed forbidden: 0.6 s
-        {10016, 1, 5, 1, 1, 2},  // another skill forbidden: divisor 4 still applies
-        {10016, 1, 10, 0, 1, 1}, // divisor 6
-        {10016, 1, 10, 0, 3, 1}, // at most one shot a frame
+        {10011, 2, 1, 0, 1, 0.3f},
+        {10011, 2, 1, 0, 3, 0.3f},
+        {10012, 1, 5, 0, 2, 0.6f},  // upgrades do not speed up other classes
+        {10016, 1, 1, 0, 1, 0.3f},  // divisor 2
+        {10016, 1, 3, 0, 1, 0.2f},  // divisor 3
+        {10016, 1, 3, 6, 1, 0.6f},  // Speed forbidden
+        {10016, 1, 5, 1, 1, 0.15f}, // another skill forbidden: divisor 4 still applies
+        {10016, 1, 10, 0, 1, 0.1f}, // divisor 6
+        {10016, 1, 10, 0, 3, 0.1f}, // more shots a game second than frames at 10 fps
     };
-    for (const Case& c : table) {
-        engine.reset();
-        SetUp();
-        platform.frameTime = 0.1f;
-        StartEmptyBattle();
-        Dummy();
-        board().SetGameTime(c.gameTime);
-        board().upgrade[static_cast<std::size_t>(c.id % 10 - 1)] = c.upgrade;
-        stages().neverEffect = c.never;
-        Unit* unit = PlaceUnit(Entry(c.id, 1, c.speed));
-        std::vector<int> shots = ShotFrames(*unit, 24);
-        ASSERT_GE(shots.size(), 3u) << c.id;
-        for (std::size_t i = 1; i < shots.size(); ++i)
-            EXPECT_EQ(shots[i] - shots[i - 1], c.framesApart) << "unit " << c.id << " U " << c.upgrade << " never "
-                                                             << c.never << " speed " << c.gameTime;
+    constexpr float seconds = 2.4f;
+    for (int fps : {10, 60, 144}) {
+        for (const Case& c : table) {
+            SCOPED_TRACE(::testing::Message() << "unit " << c.id << " U " << c.upgrade << " never " << c.never
+                                              << " speed " << c.gameTime << " at " << fps << " fps");
+            engine.reset();
+            SetUp();
+            platform.frameTime = 1.0f / static_cast<float>(fps);
+            StartEmptyBattle();
+            Dummy();
+            board().SetGameTime(c.gameTime);
+            board().upgrade[static_cast<std::size_t>(c.id % 10 - 1)] = c.upgrade;
+            stages().neverEffect = c.never;
+            Unit* unit = PlaceUnit(Entry(c.id, 1, c.speed));
+            int pool = static_cast<int>(unit->bullets.size());
+            int shots = 0;
+            for (int f = 0; f < static_cast<int>(seconds * static_cast<float>(fps)); ++f) {
+                int before = unit->bulletCount;
+                Frames(1);
+                shots += (unit->bulletCount - before + pool) % pool;
+            }
+            // The first shot goes at once, then one an interval; the frame that finds the target may
+            // be the second.
+            float perFrame = platform.frameTime * static_cast<float>(c.gameTime) / c.interval;
+            float expected = 1 + seconds * static_cast<float>(c.gameTime) / c.interval;
+            EXPECT_NEAR(static_cast<float>(shots), expected, 1.01f + perFrame);
+        }
     }
 }
 
