@@ -117,7 +117,7 @@ void BattleField::PlaceOnPath(GameObject& monster, float along) const
         left -= step;
     }
     float step = Vector3::Distance(route[leg], route[leg + 1]);
-    monster.SetPosition(Vector3::Lerp(route[leg], route[leg + 1], step > 0 ? std::min(left / step, 1.0f) : 0.0f));
+    m->PlaceAt(Vector3::Lerp(route[leg], route[leg + 1], step > 0 ? std::min(left / step, 1.0f) : 0.0f));
     auto target = static_cast<std::int32_t>(leg);
     m->posCount = reversed ? 3 - target : target;
 }

@@ -38,6 +38,7 @@ BattleLoop::BattleLoop(int monsters, int units, float walkSpeed) : walk(walkSpee
         unitZ.push_back(static_cast<float>(u % 5) * 1.12f - 2.24f);
         countdown.push_back(0);
     }
+    places.Resize(monsterX.size());
     shotX.assign(static_cast<std::size_t>(units * kShotsPerUnit), 0);
     shotZ.assign(shotX.size(), 0);
     shotTarget.assign(shotX.size(), -1);
@@ -90,28 +91,24 @@ void BattleLoop::Walk(float step)
             monsterX[k] += dx / d * step;
             monsterZ[k] += dz / d * step;
         }
+        // As the game's monsters tell its roster.
+        if (monsterHp[k] > 0)
+            places.Set(k, {monsterX[k], 0, monsterZ[k]});
+        else
+            places.Clear(k);
     }
 }
 
 void BattleLoop::Aim(float dt, float gameTime)
 {
     for (std::size_t u = 0; u < unitX.size(); ++u) {
-        std::int32_t best = -1;
-        float bestSquare = INFINITY;
-        for (std::size_t k = 0; k < monsterX.size(); ++k) {
-            float dx = monsterX[k] - unitX[u], dz = monsterZ[k] - unitZ[u];
-            float square = dx * dx + dz * dz;
-            if (monsterHp[k] > 0 && square < bestSquare) {
-                bestSquare = square;
-                best = static_cast<std::int32_t>(k);
-            }
-        }
+        std::size_t best = places.Nearest({unitX[u], 0, unitZ[u]}, INFINITY);
         countdown[u] -= 5 * dt * gameTime;
-        if (best < 0 || countdown[u] > 0)
+        if (best == NearestSearch::kNone || countdown[u] > 0)
             continue;
         countdown[u] = 1;
         auto s = static_cast<std::size_t>(nextShot);
-        shotTarget[s] = best;
+        shotTarget[s] = static_cast<std::int32_t>(best);
         shotX[s] = unitX[u];
         shotZ[s] = unitZ[u];
         nextShot = (nextShot + 1) % static_cast<std::int32_t>(shotX.size());

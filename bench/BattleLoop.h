@@ -1,13 +1,15 @@
 #pragma once
+#include "battle/NearestSearch.h"
+
 #include <cstdint>
 #include <vector>
 
 namespace rd {
 
 // The battle's bare work as plain arrays, the bound our frame is measured against: monsters walk the
-// path, every unit picks its nearest monster and fires on its own clock, projectiles fly onto their
-// targets, and a bucket grid finds the projectiles and the skill areas that touch a monster. No
-// objects, no callbacks.
+// path, every unit picks its nearest monster by the game's own search and fires on its own clock,
+// projectiles fly onto their targets, and a bucket grid finds the projectiles and the skill areas
+// that touch a monster. No objects, no callbacks.
 class BattleLoop {
 public:
     // A skill area on the ground: it hurts a monster inside it every frame, or only the first time.
@@ -40,6 +42,8 @@ private:
 
     std::vector<float> monsterX, monsterZ, monsterHp;
     std::vector<std::int32_t> waypoint;
+    // Where the live monsters stand, for the units' nearest search.
+    NearestSearch places;
     std::vector<float> unitX, unitZ, countdown;
     std::vector<float> shotX, shotZ;
     std::vector<std::int32_t> shotTarget;

@@ -46,7 +46,6 @@ void Monster::Awake()
 
 void Monster::OnEnable()
 {
-    ++changeCount;
     addedDamage = 0;
     if (GameObject* visual = objMonster.Get())
         visual->SetActive(true);
@@ -62,19 +61,49 @@ void Monster::OnEnable()
         t->duration = 0.5f / GameTime();
         t->PlayForward();
     }
+    stageManager = MonsterManager::Inst();
+    MonsterManager* manager = stageManager.Get();
+    poolIndex = manager ? manager->PoolIndexOf(*gameObject()) : -1;
+    if (MonsterRoster* roster = Roster())
+        roster->Enter(static_cast<std::size_t>(poolIndex), *gameObject(), gameObject()->position());
 }
 
-void Monster::OnDisable() { ++changeCount; }
+void Monster::OnDisable() { LeaveRoster(); }
+
+MonsterRoster* Monster::Roster() const
+{
+    MonsterManager* manager = stageManager.Get();
+    return manager && poolIndex >= 0 ? &manager->roster : nullptr;
+}
+
+void Monster::LeaveRoster()
+{
+    if (MonsterRoster* roster = Roster())
+        roster->Leave(static_cast<std::size_t>(poolIndex));
+}
+
+void Monster::ShowPlace()
+{
+    if (MonsterRoster* roster = Roster())
+        roster->Move(static_cast<std::size_t>(poolIndex), gameObject()->position());
+}
+
+void Monster::PlaceAt(Vector3 world)
+{
+    gameObject()->SetPosition(world);
+    ShowPlace();
+}
 
 void Monster::Update()
 {
-    ++changeCount;
     if (hp <= 0 && !isDie)
         Die();
     if (isDie)
         return;
-    if (!isStoryBoss)
+    if (!isStoryBoss) {
         Walk();
+        ShowPlace();
+    }
     ShowHp();
 }
 
@@ -92,6 +121,7 @@ void Monster::ShowHp()
 void Monster::Die()
 {
     gameObject()->tag = "Untagged";
+    LeaveRoster();
     isDie = true;
     Hide(poisonSkull);
     Hide(objIce);

@@ -11,6 +11,9 @@
 
 namespace rd {
 
+class MonsterManager;
+class MonsterRoster;
+
 // Every enemy, normal or boss: walks the stage manager's path, shows its hit points, carries the
 // poison and ice markers, counts its own death and shrinks away. Pooled: each activation is a
 // fresh life.
@@ -50,9 +53,8 @@ public:
     void Poison(float damage);
     // Shows the ice marker until death.
     void ShowIce();
-    // Rises whenever a monster may have moved, woken, fallen asleep or changed its tag, so that a
-    // look-up over the pool stays good while it stands still.
-    static std::uint64_t changes() { return changeCount; }
+    // Puts the monster at a world place; the stage manager's roster hears of it.
+    void PlaceAt(Vector3 world);
 
 protected:
     void Awake() override;
@@ -62,6 +64,12 @@ protected:
 
 private:
     void Die();
+    // Tells the stage manager's roster where the monster stands now.
+    void ShowPlace();
+    // Takes the monster off the roster.
+    void LeaveRoster();
+    // The roster this monster is on while it lives, or null (a boss, or no stage manager).
+    MonsterRoster* Roster() const;
     void Walk();
     // Turns towards the next waypoint, or ends the run at the end of the path; false once the
     // monster has been put away.
@@ -78,7 +86,9 @@ private:
     float shownHp = -1;
     // Kept between hits so that a new text reuses its room.
     std::string hpText;
-    static inline std::uint64_t changeCount = 0;
+    // The stage manager whose pool holds this monster, and the entry; -1 outside the pool (a boss).
+    Ref<MonsterManager> stageManager;
+    std::int32_t poolIndex = -1;
 };
 
 } // namespace rd

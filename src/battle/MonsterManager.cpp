@@ -28,22 +28,28 @@ void SetLabel(const Ref<Label>& label, std::string_view text)
         l->SetText(text);
 }
 
-// Formats into one kept buffer: a kill rewrites the HUD, and that must not allocate.
-template <class... Args>
-void FormatLabel(const Ref<Label>& label, fmt::format_string<Args...> format, Args&&... args)
-{
-    static fmt::memory_buffer text;
-    text.clear();
-    fmt::format_to(std::back_inserter(text), format, std::forward<Args>(args)...);
-    SetLabel(label, std::string_view(text.data(), text.size()));
-}
-
 bool ScreenExists()
 {
     UIManager* manager = UIManager::Inst();
     return manager && manager->isExist<UIGameMenu>();
 }
 } // namespace
+
+template <class... Args>
+void MonsterManager::FormatLabel(const Ref<Label>& label, fmt::format_string<Args...> format, Args&&... args)
+{
+    labelText.clear();
+    fmt::format_to(std::back_inserter(labelText), format, std::forward<Args>(args)...);
+    SetLabel(label, std::string_view(labelText.data(), labelText.size()));
+}
+
+std::int32_t MonsterManager::PoolIndexOf(const GameObject& monster) const
+{
+    for (std::size_t k = 0; k < monsters.size(); ++k)
+        if (monsters[k].Get() == &monster)
+            return static_cast<std::int32_t>(k);
+    return -1;
+}
 
 float MonsterManager::MonsterHpOf(std::int32_t s)
 {

@@ -1,8 +1,11 @@
 #pragma once
+#include "battle/MonsterRoster.h"
 #include "core/GameObject.h"
 #include "core/Ref.h"
 #include "core/Routine.h"
 #include "core/Singleton.h"
+
+#include <fmt/format.h>
 
 #include <array>
 #include <cstdint>
@@ -11,6 +14,7 @@
 
 namespace rd {
 
+class Label;
 class UIGameMenu;
 
 // Runs a run of stages in the play scene: numbers the stages, spawns each stage's monsters from
@@ -30,6 +34,8 @@ public:
     std::int32_t stageNumber = 1;
     // Pool of normal monsters: entry k is the k-th monster of every stage.
     std::vector<Ref<GameObject>> monsters;
+    // The pool's live monsters, which units look over for the nearest.
+    MonsterRoster roster;
     // Every boss of the run.
     std::vector<Ref<GameObject>> bossList;
     // Hit points of a normal monster of the current stage.
@@ -62,6 +68,9 @@ public:
     // Continue after the end: restarts the current stage once per run.
     void SetContinueGame();
 
+    // The pool entry that holds a monster, or -1 when none does.
+    std::int32_t PoolIndexOf(const GameObject& monster) const;
+
     // Hit points of a normal monster on stage s.
     static float MonsterHpOf(std::int32_t stage);
     // Whether stage s forbids a skill.
@@ -81,6 +90,11 @@ private:
     void ApplySpecialStage();
     void Place(GameObject& monster, bool reversed);
     void Tint(GameObject& monster);
+    // Formats into labelText: a kill rewrites the HUD, and that must not allocate.
+    template <class... Args>
+    void FormatLabel(const Ref<Label>& label, fmt::format_string<Args...> format, Args&&... args);
+
+    fmt::memory_buffer labelText;
 };
 
 } // namespace rd

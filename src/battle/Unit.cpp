@@ -12,8 +12,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
 #include <string_view>
 
 namespace rd {
@@ -26,79 +24,6 @@ bool IsLive(const GameObject* o)
 }
 
 constexpr std::int32_t kSpeedClass = 6;
-
-// The live monsters of a pool and where they stand. Every unit of a full board looks over the
-// whole pool each frame; between two looks nothing but a monster's own update moves, wakes or
-// kills a monster, so one snapshot serves every unit until a monster changes or the frame ends.
-struct PoolSnapshot {
-    const std::vector<Ref<GameObject>>* pool = nullptr;
-    std::uint64_t frame = 0;
-    std::uint64_t changes = 0;
-    // Per pool entry: the object when it is live, else null; and its world position, one array per
-    // axis (not a number for the others), so that the nearest search runs over plain floats.
-    std::vector<GameObject*> objects;
-    std::vector<float> xs, ys, zs;
-    // Scratch of each search: the least square of every block of entries.
-    mutable std::vector<float> blockLeast;
-};
-
-// Entries per block of the nearest search; a multiple of its eight lanes.
-constexpr std::size_t kNearestBlock = 64;
-
-// Four floats side by side, for the nearest search's packed arithmetic.
-typedef float Lanes __attribute__((vector_size(16)));
-
-Lanes LoadLanes(const float* at)
-{
-    Lanes v;
-    std::memcpy(&v, at, sizeof v);
-    return v;
-}
-
-const PoolSnapshot& Snapshot(const std::vector<Ref<GameObject>>& pool)
-{
-    static PoolSnapshot snapshot;
-    PoolSnapshot& s = snapshot;
-    if (s.pool == &pool && s.frame == Time::frameCount && s.changes == Monster::changes() &&
-        s.objects.size() == pool.size())
-        return s;
-    s.pool = &pool;
-    s.frame = Time::frameCount;
-    s.changes = Monster::changes();
-    s.objects.resize(pool.size());
-    s.xs.resize(pool.size());
-    s.ys.resize(pool.size());
-    s.zs.resize(pool.size());
-    s.blockLeast.resize((pool.size() + kNearestBlock - 1) / kNearestBlock);
-    for (std::size_t k = 0; k < pool.size(); ++k) {
-        GameObject* o = pool[k].Get();
-        bool live = IsLive(o);
-        s.objects[k] = live ? o : nullptr;
-        Vector3 p = live ? o->position() : Vector3{NAN, NAN, NAN};
-        s.xs[k] = p.x;
-        s.ys[k] = p.y;
-        s.zs[k] = p.z;
-    }
-    return s;
-}
-// The first live monster in the engine's object order, as the tag search finds it. On a boss stage
-// every unit asks each frame; only a monster's own callbacks give or take the tag or switch a
-// tagged object, so one search serves until a monster changes or the frame ends.
-GameObject* FirstTaggedMonster()
-{
-    static std::uint64_t frame = 0, changes = 0;
-    static bool known = false;
-    static Ref<GameObject> found;
-    GameObject* o = found.Get();
-    if (!known || frame != Time::frameCount || changes != Monster::changes() || (found && !IsLive(o))) {
-        o = GameObject::FindWithTag("Monster");
-        found = o;
-        known = true;
-        frame = Time::frameCount;
-        changes = Monster::changes();
-    }
-    return o;
-}
 } // namespace
 
 std::int32_t Unit::PoolSize(const UnitInfo& info)
@@ -222,68 +147,6 @@ void Unit::ResetDamage()
     m->addedDamage -= static_cast<float>(std::int64_t{unitInfo->unitAttack} * Upgrade());
 }
 
-GameObject* Unit::Nearest(const std::vector<Ref<GameObject>>& pool) const
-{
-    const PoolSnapshot& live = Snapshot(pool);
-    const Vector3 here = gameObject()->position();
-    const float* xs = live.xs.data();
-    const float* ys = live.ys.data();
-    const float* zs = live.zs.data();
-    auto square = [&](std::size_t k) {
-        float dx = here.x - xs[k], dy = here.y - ys[k], dz = here.z - zs[k];
-        return dx * dx + dy * dy + dz * dz;
-    };
-    // The least square of entries [begin, end), eight at a time over two sets of four lanes written
-    // as vectors, which the compiler turns into packed instructions (a minimum is the same in any
-    // order; the dead, not a number, never win).
-    auto leastOf = [&](std::size_t begin, std::size_t end) {
-        auto squares = [&](std::size_t k) {
-            Lanes dx = here.x - LoadLanes(xs + k), dy = here.y - LoadLanes(ys + k), dz = here.z - LoadLanes(zs + k);
-            return dx * dx + dy * dy + dz * dz;
-        };
-        Lanes low = {INFINITY, INFINITY, INFINITY, INFINITY}, high = low;
-        std::size_t k = begin;
-        for (; k + 8 <= end; k += 8) {
-            Lanes q = squares(k), r = squares(k + 4);
-            low = q < low ? q : low;
-            high = r < high ? r : high;
-        }
-        low = high < low ? high : low;
-        float least = INFINITY;
-        for (float q : {low[0], low[1], low[2], low[3]})
-            least = q < least ? q : least;
-        for (; k < end; ++k) {
-            float q = square(k);
-            least = q < least ? q : least;
-        }
-        return least;
-    };
-    // The pick is the first monster whose distance is the least one: the least square comes first,
-    // noted per block, and then the first entry whose square has that root, looked for only from
-    // the first block that comes that near.
-    std::size_t n = live.objects.size();
-    float* blockLeast = live.blockLeast.data();
-    float least = INFINITY;
-    for (std::size_t b = 0; b * kNearestBlock < n; ++b) {
-        blockLeast[b] = leastOf(b * kNearestBlock, std::min(n, (b + 1) * kNearestBlock));
-        least = blockLeast[b] < least ? blockLeast[b] : least;
-    }
-    float d = std::sqrt(least);
-    // Nothing this far counts as a target.
-    if (!(d < 999999.9f))
-        return nullptr;
-    float top = least;
-    while (std::sqrt(std::nextafter(top, INFINITY)) == d)
-        top = std::nextafter(top, INFINITY);
-    std::size_t b = 0;
-    while (!(blockLeast[b] <= top))
-        ++b;
-    for (std::size_t k = b * kNearestBlock; k < n; ++k)
-        if (square(k) <= top)
-            return live.objects[k];
-    return nullptr;
-}
-
 GameObject* Unit::InTurn(const std::vector<Ref<GameObject>>& pool)
 {
     auto size = static_cast<std::int32_t>(pool.size());
@@ -330,13 +193,13 @@ void Unit::Update()
     if (!ready || !stages || !board)
         return;
     if (stages->stageNumber % 10 == 0) {
-        target = FirstTaggedMonster();
+        target = GameObject::FindWithTag("Monster");
         isTarget = true;
         return;
     }
     GameObject* found = nullptr;
     switch (board->attackType) {
-    case 0: found = Nearest(stages->monsters); break;
+    case 0: found = stages->roster.Nearest(gameObject()->position()); break;
     case 1: found = InTurn(stages->monsters); break;
     case 2: found = Spread(stages->monsters); break;
     default: break;

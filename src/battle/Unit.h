@@ -69,7 +69,6 @@ private:
     void FlyShots();
     void Fire(float& countdown);
     std::int32_t Upgrade() const;
-    GameObject* Nearest(const std::vector<Ref<GameObject>>& pool) const;
     GameObject* InTurn(const std::vector<Ref<GameObject>>& pool);
     GameObject* Spread(const std::vector<Ref<GameObject>>& pool);
 

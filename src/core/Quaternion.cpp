@@ -58,7 +58,7 @@ Quaternion Quaternion::operator*(const Quaternion& o) const
             w * o.w - x * o.x - y * o.y - z * o.z};
 }
 
-Vector3 Quaternion::Rotate(Vector3 v) const
+Vector3 Quaternion::operator*(Vector3 v) const
 {
     Vector3 q{x, y, z};
     Vector3 t = Vector3::Cross(q, v) * 2.0f;

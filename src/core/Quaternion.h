@@ -19,12 +19,12 @@ struct Quaternion {
     Vector3 EulerAngles() const;
 
     Quaternion operator*(const Quaternion& o) const;
-    // Rotates a vector. Most objects are not rotated, and every world position goes through here,
-    // so the unrotated case is short-cut.
-    Vector3 operator*(Vector3 v) const { return IsPlainIdentity() && v.SumIsFinite() ? Unrotated(v) : Rotate(v); }
+    // Rotates a vector.
+    Vector3 operator*(Vector3 v) const;
     Quaternion Inverse() const { return {-x, -y, -z, w}; }
-    // The identity with positive zeros, the one the short cut is exact for. A w of 1 has a single
-    // bit pattern, so the test is two looks at 64 bits each (it runs at every level of every walk).
+    // The identity with positive zeros, the one the short cut below is exact for. A w of 1 has a
+    // single bit pattern, so the test is two looks at 64 bits each (it runs at every level of every
+    // walk up an object's parents).
     bool IsPlainIdentity() const
     {
         struct Halves {
@@ -34,13 +34,9 @@ struct Quaternion {
         Halves h = std::bit_cast<Halves>(*this);
         return h.xy == identity.xy && h.zw == identity.zw;
     }
-    // The short cut: exactly what the full formula gives for the plain identity and a finite vector
-    // (its zeros come out positive).
+    // The short cut for unrotated objects: exactly what the plain identity turns a finite vector
+    // into (its zeros come out positive).
     static Vector3 Unrotated(Vector3 v) { return v + Vector3{0, 0, 0}; }
-
-private:
-    // The full formula.
-    Vector3 Rotate(Vector3 v) const;
 };
 
 } // namespace rd

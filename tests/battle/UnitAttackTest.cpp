@@ -157,7 +157,7 @@ TEST_F(UnitAttackTest, NearestTargetIsChosenAnewEveryFrame)
     EXPECT_EQ(unit->target.Get(), tieA->gameObject()) << "of two at the same distance the earlier entry wins";
     EXPECT_TRUE(unit->isTarget);
 
-    tieA->gameObject()->SetPosition(at + Vector3{5, 0, 0});
+    tieA->PlaceAt(at + Vector3{5, 0, 0});
     Frames(1);
     EXPECT_EQ(unit->target.Get(), tieB->gameObject());
 
@@ -176,13 +176,13 @@ TEST_F(UnitAttackTest, NearestOfACrowdIsFoundWhereverItStandsInThePool)
     std::vector<Monster*> crowd;
     for (int k = 0; k < 19; ++k)
         crowd.push_back(AddMonster(at + Vector3{3.0f + 0.1f * static_cast<float>(k % 5), 0, 0}));
-    crowd[18]->gameObject()->SetPosition(at + Vector3{0, 0, 1});
+    crowd[18]->PlaceAt(at + Vector3{0, 0, 1});
     Frames(1);
     EXPECT_EQ(unit->target.Get(), crowd[18]->gameObject());
 
-    crowd[18]->gameObject()->SetPosition(at + Vector3{0, 0, 6});
-    crowd[13]->gameObject()->SetPosition(at + Vector3{-1.5f, 0, 0});
-    crowd[9]->gameObject()->SetPosition(at + Vector3{1.5f, 0, 0});
+    crowd[18]->PlaceAt(at + Vector3{0, 0, 6});
+    crowd[13]->PlaceAt(at + Vector3{-1.5f, 0, 0});
+    crowd[9]->PlaceAt(at + Vector3{1.5f, 0, 0});
     Frames(1);
     EXPECT_EQ(unit->target.Get(), crowd[9]->gameObject()) << "the earlier of two at the same distance";
 
@@ -219,8 +219,8 @@ TEST_F(UnitAttackTest, NearestOfALargeCrowdIsTheEarliestAtTheLeastDistance)
     std::vector<Monster*> crowd;
     for (int k = 0; k < 150; ++k)
         crowd.push_back(AddMonster(at + Vector3{0, 0, 4.0f + 0.01f * static_cast<float>(k)}));
-    crowd[140]->gameObject()->SetPosition(nearer);
-    crowd[70]->gameObject()->SetPosition(farther);
+    crowd[140]->PlaceAt(nearer);
+    crowd[70]->PlaceAt(farther);
     Frames(1);
     EXPECT_EQ(unit->target.Get(), crowd[70]->gameObject()) << "the same distance, earlier in the pool";
 
@@ -228,7 +228,7 @@ TEST_F(UnitAttackTest, NearestOfALargeCrowdIsTheEarliestAtTheLeastDistance)
     Frames(2);
     EXPECT_EQ(unit->target.Get(), crowd[140]->gameObject()) << "the dead one is skipped";
 
-    crowd[149]->gameObject()->SetPosition(at + Vector3{1, 0, 0});
+    crowd[149]->PlaceAt(at + Vector3{1, 0, 0});
     Frames(1);
     EXPECT_EQ(unit->target.Get(), crowd[149]->gameObject()) << "the nearest in the last, short block";
 }

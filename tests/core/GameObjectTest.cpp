@@ -60,12 +60,21 @@ TEST_F(GameObjectTest, WorldTransformGoesThroughParents)
     EXPECT_NEAR(back.z, 1, 1e-4);
 }
 
-// The world point as the engine has always worked it out: level by level, each level's rotation
-// looking at the point it turns.
+// A vector turned by the full formula, written out here so that no short cut of the engine's
+// stands in the oracle.
+Vector3 PlainRotation(const Quaternion& q, Vector3 v)
+{
+    Vector3 axis{q.x, q.y, q.z};
+    Vector3 t = Vector3::Cross(axis, v) * 2.0f;
+    return v + t * q.w + Vector3::Cross(axis, t);
+}
+
+// The world point as the engine has always worked it out: level by level, each level turning the
+// point by the full formula.
 Vector3 ByLevel(const GameObject* o, Vector3 p)
 {
     for (; o; o = o->parent())
-        p = o->localPosition + o->localRotation * Vector3::Scale(o->localScale, p);
+        p = o->localPosition + PlainRotation(o->localRotation, Vector3::Scale(o->localScale, p));
     return p;
 }
 
