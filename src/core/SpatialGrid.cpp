@@ -13,13 +13,10 @@
 namespace rd {
 
 namespace {
-// Items covering more cells than this skip the grid; a wall or a whole-board area effect would
-// otherwise fill thousands of cells every step.
-constexpr std::uint32_t kMaxCellsPerItem = 256;
 // Cell coordinates stay within this many cells of zero, so that far-away or huge values stay in range.
 constexpr float kMaxCell = 1 << 30;
-// The cells of the reach are numbered by their place while there are at most this
-// many per item, so that clearing and walking them never outweighs the items themselves.
+// The cells of the reach are numbered by their place while there are at most this many per item,
+// so that clearing and walking them never outweighs the items themselves.
 constexpr std::int64_t kDenseCellsPerItem = 4;
 } // namespace
 
@@ -57,18 +54,6 @@ std::int32_t SpatialGrid::CellOf(float v) const
     float q = v / cell;
     auto c = static_cast<std::int32_t>(q);
     return static_cast<float>(c) > q ? c - 1 : c;
-}
-
-SpatialGrid::Kind SpatialGrid::KindOf(const Item& item)
-{
-    // How many more columns and rows than one the item covers.
-    std::uint32_t moreX = std::uint32_t(item.x1) - std::uint32_t(item.x0);
-    std::uint32_t moreZ = std::uint32_t(item.z1) - std::uint32_t(item.z0);
-    if (moreX >= kMaxCellsPerItem || moreZ >= kMaxCellsPerItem || (moreX + 1) * (moreZ + 1) > kMaxCellsPerItem)
-        return Kind::Large;
-    if (!item.solid())
-        return Kind::Trigger;
-    return moreX <= 1 && moreZ <= 1 ? Kind::SmallSolid : Kind::WideSolid;
 }
 
 bool SpatialGrid::Insert(std::uint32_t id, float minX, float minZ, float maxX, float maxZ, bool solid)

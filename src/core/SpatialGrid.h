@@ -192,8 +192,21 @@ private:
     }
     std::int32_t CellOf(float v) const;
     enum class Kind : std::uint8_t { Trigger, WideSolid, SmallSolid, Large };
-    // The kind of an item by its cells and its solid flag.
-    static Kind KindOf(const Item& item);
+    // Items covering more cells than this skip the grid; a wall or a whole-board area effect would
+    // otherwise fill thousands of cells every step.
+    static constexpr std::uint32_t kMaxCellsPerItem = 256;
+    // The kind of an item by its cells and its solid flag. Inline, as every insert asks.
+    static Kind KindOf(const Item& item)
+    {
+        // How many more columns and rows than one the item covers.
+        std::uint32_t moreX = std::uint32_t(item.x1) - std::uint32_t(item.x0);
+        std::uint32_t moreZ = std::uint32_t(item.z1) - std::uint32_t(item.z0);
+        if (moreX >= kMaxCellsPerItem || moreZ >= kMaxCellsPerItem || (moreX + 1) * (moreZ + 1) > kMaxCellsPerItem)
+            return Kind::Large;
+        if (!item.solid())
+            return Kind::Trigger;
+        return moreX <= 1 && moreZ <= 1 ? Kind::SmallSolid : Kind::WideSolid;
+    }
     void Build();
     // A rectangle of cells, first and last on each axis.
     struct Cells {
