@@ -73,20 +73,20 @@ bool SpatialGrid::Insert(std::uint32_t id, float minX, float minZ, float maxX, f
     }
     Item item{CellOf(std::min(minX, maxX)), CellOf(std::min(minZ, maxZ)), CellOf(std::max(minX, maxX)),
               CellOf(std::max(minZ, maxZ)), id, index | (solid ? kSolid : 0)};
-    switch (KindOf(item)) {
-    case Kind::Large: largeItems.push_back(index); break;
-    case Kind::Trigger:
+    Kind kind = KindOf(item);
+    if (kind == Kind::Large) {
+        largeItems.push_back(index);
+    } else if (kind == Kind::Trigger) {
         triggerItems.push_back(index);
         triggerX0 = std::min(triggerX0, item.x0);
         triggerZ0 = std::min(triggerZ0, item.z0);
         triggerX1 = std::max(triggerX1, item.x1);
         triggerZ1 = std::max(triggerZ1, item.z1);
-        break;
-    case Kind::SmallSolid:
+    } else if (kind == Kind::SmallSolid) {
         smallSolidItems.push_back(index);
         item.indexAndFlags |= (item.x1 != item.x0 ? kTwoColumns : 0) | (item.z1 != item.z0 ? kTwoRows : 0);
-        break;
-    case Kind::WideSolid: wideSolidItems.push_back(index); break;
+    } else {
+        wideSolidItems.push_back(index);
     }
     items.push_back(item);
     built = false;

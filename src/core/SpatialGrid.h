@@ -15,7 +15,8 @@ namespace rd {
 // An item is a trigger or a solid. Two solids never report to each other, so they are never paired,
 // and a crowd of solids costs only its pairs with the triggers. Items are sorted into four kinds:
 // - trigger items, listed in every cell they cover;
-// - wide solid items (more than two cells across), listed in every cell they cover near a trigger;
+// - wide solid items (more than two cells across), listed in every cell they cover within the
+//   trigger extent;
 // - small solid items (two cells across at most, as a walking monster is), listed once, in their
 //   lowest cell; a trigger looks for them in its own cells and in the column and row below;
 // - large items (more than kMaxCellsPerItem cells), kept out of the cells and tested one by one.

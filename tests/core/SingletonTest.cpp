@@ -34,7 +34,7 @@ TEST_F(SingletonTest, FindsTheFirstActiveInstanceAndCachesIt)
     EXPECT_EQ(SceneWideManager::Inst(), on);
 }
 
-TEST_F(SingletonTest, SceneManagerIsFoundAnewAfterReloadPersistentOneStaysCached)
+TEST_F(SingletonTest, SceneWideManagerIsFoundAnewAfterReloadPersistentOneStaysCached)
 {
     SceneManager::RegisterScene("Scenes/scPlay", [] { GameObject::Create("manager")->AddComponent<SceneWideManager>(); });
     GameObject* keeper = GameObject::Create("PersistentManager");
