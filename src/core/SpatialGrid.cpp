@@ -93,8 +93,8 @@ bool SpatialGrid::Insert(std::uint32_t id, float minX, float minZ, float maxX, f
     return true;
 }
 
-// Numbers the cells of the reach (by place when they are few enough for the items, else only those an
-// item is listed in, by key), then lists the items in them.
+// Numbers the cells of the reach (by place when they are few enough for the items, else by key only
+// those an item is listed in or a trigger looks in), then lists the items in them.
 void SpatialGrid::Build()
 {
     if (built)
