@@ -96,7 +96,7 @@ void BM_BroadPhase(benchmark::State& state)
     bool bunched = state.range(1) != 0;
     struct Ball {
         float x, z, r;
-        bool quiet;
+        bool solid;
     };
     std::vector<Ball> balls;
     std::uint32_t seed = 7;
@@ -135,7 +135,7 @@ void BM_BroadPhase(benchmark::State& state)
         grid.Clear();
         for (std::size_t k = 0; k < balls.size(); ++k) {
             const Ball& b = balls[k];
-            grid.Insert(static_cast<std::uint32_t>(k), b.x - b.r, b.z - b.r, b.x + b.r, b.z + b.r, b.quiet);
+            grid.Insert(static_cast<std::uint32_t>(k), b.x - b.r, b.z - b.r, b.x + b.r, b.z + b.r, b.solid);
         }
         long long found = 0;
         grid.ForEachPair([&](std::uint32_t i, std::uint32_t j) { found += touch(i, j); });
@@ -143,7 +143,7 @@ void BM_BroadPhase(benchmark::State& state)
         long long brute = 0;
         for (std::uint32_t i = 0; i < balls.size(); ++i)
             for (std::uint32_t j = i + 1; j < balls.size(); ++j)
-                if (!(balls[i].quiet && balls[j].quiet))
+                if (!(balls[i].solid && balls[j].solid))
                     brute += touch(i, j);
         auto end = Clock::now();
         benchmark::DoNotOptimize(found);

@@ -86,9 +86,9 @@ struct Physics::Contact {
     Collider* a;
     Collider* b;
     // The b side's proxy in the step that found the pair.
-    std::uint32_t laterProxy = 0;
+    std::uint32_t bProxy = 0;
     // Whether the side heard Enter and no Exit since, so that every Enter gets its Exit.
-    bool aIn = false, bIn = false;
+    bool aEntered = false, bEntered = false;
     // Ended since the step found it; the next step leaves it out. Entries are only ever marked
     // between steps, so that positions in the list hold.
     bool dead = false;
@@ -106,16 +106,16 @@ struct Physics::State {
     std::vector<Contact> ended;
     // Room for sorting the found pairs in and for merging them into the set.
     std::vector<Contact> sorting;
-    // Per contact of the set: 0 until this step finds it again, then its b side's proxy + 1.
-    std::vector<std::uint32_t> refound;
+    // Per contact of the set: 0 unless this step finds it again (it stays), then its b side's proxy + 1.
+    std::vector<std::uint32_t> staying;
     // Counts steps; a collider notes the step that made it a proxy.
     std::uint64_t step = 0;
     // The contacts of each proxy as the b side, by position in the contact set, for the step
-    // indexedStep: laterIndex[laterStarts[p] .. laterStarts[p + 1]) for proxy p.
+    // indexedStep: bSideContacts[bSideStarts[p] .. bSideStarts[p + 1]) for proxy p.
     std::uint64_t indexedStep = 0;
-    std::vector<std::uint32_t> laterStarts;
-    std::vector<std::uint32_t> laterCursor;
-    std::vector<std::uint32_t> laterIndex;
+    std::vector<std::uint32_t> bSideStarts;
+    std::vector<std::uint32_t> bSideCursor;
+    std::vector<std::uint32_t> bSideContacts;
     // Counts colliders leaving the registry, so callers of callbacks re-check their pointers only
     // when one has left meanwhile.
     std::uint32_t departures = 0;
@@ -152,7 +152,7 @@ void Physics::Deliver(State& s, Callback event, Collider& self, Collider& other)
     }
 }
 
-// Exit to each side that heard Enter and is still active; an inactive side hears nothing.
+// Exit to each side that entered and is still active; an inactive side hears nothing.
 void Physics::EndContact(std::vector<Contact>& list, std::size_t index)
 {
     State& s = S();
@@ -160,17 +160,17 @@ void Physics::EndContact(std::vector<Contact>& list, std::size_t index)
     // An area switched off ends hundreds of contacts at once; mostly nobody listens for the exit.
     if (!((ending.a->gameObject()->componentHooks | ending.b->gameObject()->componentHooks) &
           Component::kHookTriggerExit)) {
-        ending.aIn = ending.bIn = false;
+        ending.aEntered = ending.bEntered = false;
         return;
     }
     Ref<Collider> aRef(ending.a), bRef(ending.b);
     std::uint32_t departures = s.departures;
     for (bool sideA : {true, false}) {
         Contact& c = list[index];
-        bool& in = sideA ? c.aIn : c.bIn;
-        if (!in)
+        bool& entered = sideA ? c.aEntered : c.bEntered;
+        if (!entered)
             continue;
-        in = false;
+        entered = false;
         if (s.departures != departures && (!aRef || !bRef))
             return;
         Collider* self = sideA ? c.a : c.b;
@@ -182,15 +182,15 @@ void Physics::EndContact(std::vector<Contact>& list, std::size_t index)
 
 // Enter (first time for this side) or Stay, while both colliders still take part: a callback earlier
 // in the step may have switched one off.
-void Physics::TouchContact(State& s, std::size_t index)
+void Physics::BeginOrStay(State& s, std::size_t index)
 {
     auto participating = [](const Contact& c) { return !c.dead && c.a->Participates() && c.b->Participates(); };
     // Whether the side's object has a component for the call; only then can anything change. Most
     // contacts are between objects deaf to the call (a crowd standing in an area that only counts who
     // walks in), so that is known before any call.
-    auto touch = [&s](Collider& self, Collider& other, bool& in) {
-        Callback event = in ? Callback::Stay : Callback::Enter;
-        in = true;
+    auto touch = [&s](Collider& self, Collider& other, bool& entered) {
+        Callback event = entered ? Callback::Stay : Callback::Enter;
+        entered = true;
         if (!Listens(self, event))
             return false;
         Deliver(s, event, self, other);
@@ -199,12 +199,12 @@ void Physics::TouchContact(State& s, std::size_t index)
     Contact& c = s.contacts[index];
     if (!participating(c))
         return;
-    bool heard = touch(*c.a, *c.b, c.aIn);
+    bool heard = touch(*c.a, *c.b, c.aEntered);
     // The list is only marked while callbacks run, never reshaped, so the entry is still this one.
     Contact& now = s.contacts[index];
     if (heard && !participating(now))
         return;
-    touch(*now.b, *now.a, now.bIn);
+    touch(*now.b, *now.a, now.bEntered);
 }
 
 namespace {
@@ -224,28 +224,28 @@ void Physics::NotePair(State& s, std::uint32_t i, std::uint32_t j)
     const Proxy& p = s.proxies[i];
     const Proxy& q = s.proxies[j];
     bool flip = q.slot < p.slot;
-    const Proxy& lo = flip ? q : p;
-    const Proxy& hi = flip ? p : q;
-    std::uint64_t key = Key(lo.slot, hi.slot);
-    std::uint32_t later = flip ? i : j;
-    // A pair the set holds for the same two colliders lasts; one whose slots came to others (the old
-    // pair ended) starts anew.
-    std::uint32_t known = FindContact(s, lo.runStart, lo.runEnd, key);
+    const Proxy& a = flip ? q : p;
+    const Proxy& b = flip ? p : q;
+    std::uint64_t key = Key(a.slot, b.slot);
+    std::uint32_t bProxy = flip ? i : j;
+    // A pair the set holds for the same two colliders stays; one whose slots came to others (the old
+    // pair ended) begins anew.
+    std::uint32_t known = FindContact(s, a.runStart, a.runEnd, key);
     if (known != kNoContact) {
         const Contact& old = s.contacts[known];
-        if (!old.dead && old.a == lo.collider && old.b == hi.collider) {
-            s.refound[known] = later + 1;
+        if (!old.dead && old.a == a.collider && old.b == b.collider) {
+            s.staying[known] = bProxy + 1;
             return;
         }
     }
-    s.found.push_back({key, lo.collider, hi.collider, later});
+    s.found.push_back({key, a.collider, b.collider, bProxy});
 }
 
 void Physics::IndexSides(State& s)
 {
     s.indexedStep = s.step;
-    s.refound.assign(s.contacts.size(), 0);
-    s.laterStarts.assign(s.proxies.size() + 1, 0);
+    s.staying.assign(s.contacts.size(), 0);
+    s.bSideStarts.assign(s.proxies.size() + 1, 0);
     for (std::size_t k = 0; k < s.contacts.size(); ++k) {
         const Contact& c = s.contacts[k];
         // A collider's contacts as a are one run of the set.
@@ -255,14 +255,14 @@ void Physics::IndexSides(State& s)
             a.runStart = static_cast<std::uint32_t>(k);
         }
         a.runEnd = static_cast<std::uint32_t>(k + 1);
-        ++s.laterStarts[c.laterProxy + 1];
+        ++s.bSideStarts[c.bProxy + 1];
     }
-    for (std::size_t p = 1; p < s.laterStarts.size(); ++p)
-        s.laterStarts[p] += s.laterStarts[p - 1];
-    s.laterCursor.assign(s.laterStarts.begin(), s.laterStarts.end() - 1);
-    s.laterIndex.resize(s.contacts.size());
+    for (std::size_t p = 1; p < s.bSideStarts.size(); ++p)
+        s.bSideStarts[p] += s.bSideStarts[p - 1];
+    s.bSideCursor.assign(s.bSideStarts.begin(), s.bSideStarts.end() - 1);
+    s.bSideContacts.resize(s.contacts.size());
     for (std::size_t k = 0; k < s.contacts.size(); ++k)
-        s.laterIndex[s.laterCursor[s.contacts[k].laterProxy]++] = static_cast<std::uint32_t>(k);
+        s.bSideContacts[s.bSideCursor[s.contacts[k].bProxy]++] = static_cast<std::uint32_t>(k);
 }
 
 void Physics::EndContacts(Collider& collider, bool notify)
@@ -281,10 +281,10 @@ void Physics::EndContacts(Collider& collider, bool notify)
         for (std::size_t i = collider.runStart; i < collider.runEnd; ++i)
             if (set[i].a == &collider)
                 end(set, i);
-    if (collider.proxyStep == s.indexedStep && collider.proxyIndex + 1u < s.laterStarts.size()) {
-        for (std::uint32_t k = s.laterStarts[collider.proxyIndex]; k < s.laterStarts[collider.proxyIndex + 1]; ++k)
-            if (set[s.laterIndex[k]].b == &collider)
-                end(set, s.laterIndex[k]);
+    if (collider.proxyStep == s.indexedStep && collider.proxyIndex + 1u < s.bSideStarts.size()) {
+        for (std::uint32_t k = s.bSideStarts[collider.proxyIndex]; k < s.bSideStarts[collider.proxyIndex + 1]; ++k)
+            if (set[s.bSideContacts[k]].b == &collider)
+                end(set, s.bSideContacts[k]);
     } else if (collider.proxyStep > s.indexedStep) {
         // Made a proxy by a step still building its proxies (a bounds() with side effects): the
         // index is older than that, so look at every contact.
@@ -311,10 +311,10 @@ void Physics::Reset()
     s.found.clear();
     s.ended.clear();
     s.sorting.clear();
-    s.refound.clear();
+    s.staying.clear();
     // Steps keep counting, so that no collider's note of an earlier step matches a later index.
     s.indexedStep = 0;
-    s.laterStarts.clear();
+    s.bSideStarts.clear();
 }
 
 void Physics::SetCellSize(float size) { S().grid.SetCellSize(size); }
@@ -344,6 +344,16 @@ void Physics::Unregister(Collider& collider, bool notify)
     EndContacts(collider, notify);
 }
 
+// A step, in order:
+// 1. Proxies: each collider taking part gives its box once; the box goes into the grid as a trigger
+//    or a solid.
+// 2. Broad phase: the grid offers every two proxies that share a cell, never two solids.
+// 3. Narrow phase: a pair whose boxes meet and whose shapes overlap touches; NotePair finds it in the
+//    last step's contact set (it stays) or notes it as found.
+// 4. The contact set is merged anew in key order: staying contacts keep their place and flags, found
+//    ones go in, and the rest of the old set has ended.
+// 5. IndexSides indexes the new set by side, for colliders that leave during the callbacks.
+// 6. Callbacks: Exit for the ended contacts, then Enter (begin) or Stay for each contact of the set.
 void Physics::Step()
 {
     State& s = S();
@@ -384,14 +394,14 @@ void Physics::Step()
     });
     SortByKey(s.found, s.sorting);
 
-    // The set in order again: lasting contacts keep their place and flags, new ones go in by key,
+    // The set in order again: staying contacts keep their place and flags, found ones go in by key,
     // and the rest of the old set ends.
     s.ended.clear();
     s.sorting.clear();
     std::size_t fresh = 0;
     for (std::size_t k = 0; k < s.contacts.size(); ++k) {
         const Contact& old = s.contacts[k];
-        if (!s.refound[k]) {
+        if (!s.staying[k]) {
             if (!old.dead)
                 s.ended.push_back(old);
             continue;
@@ -400,7 +410,7 @@ void Physics::Step()
             s.sorting.push_back(s.found[fresh]);
         // Copied whole and then changed: a copy read right after a narrow write to it waits for it.
         s.sorting.push_back(old);
-        s.sorting.back().laterProxy = s.refound[k] - 1;
+        s.sorting.back().bProxy = s.staying[k] - 1;
     }
     s.sorting.insert(s.sorting.end(), s.found.begin() + static_cast<std::ptrdiff_t>(fresh), s.found.end());
     std::swap(s.contacts, s.sorting);
@@ -412,7 +422,7 @@ void Physics::Step()
         if (!s.ended[k].dead)
             EndContact(s.ended, k);
     for (std::size_t k = 0; k < s.contacts.size(); ++k)
-        TouchContact(s, k);
+        BeginOrStay(s, k);
     s.ended.clear();
 }
 

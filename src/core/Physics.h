@@ -14,7 +14,7 @@ struct RaycastHit;
 //
 // Each step pairs the colliders through a grid on the ground plane, keeps the pairs where at least
 // one side is a trigger and the shapes overlap, and compares them with the previous step's pairs:
-// new ones hear OnTriggerEnter, lasting ones OnTriggerStay, ended ones OnTriggerExit. Every
+// new ones hear OnTriggerEnter, staying ones OnTriggerStay, ended ones OnTriggerExit. Every
 // component of both objects hears it, with the other collider. A collider that is deactivated,
 // disabled or destroyed ends its contacts at once (an inactive side hears nothing), so the other side
 // hears the exit while the collider still exists; one marked for destruction is left out from the
@@ -56,7 +56,7 @@ private:
     // Whether self's object has a component that hears the callback.
     static bool Listens(const Collider& self, Callback callback);
     static void EndContact(std::vector<Contact>& list, std::size_t index);
-    static void TouchContact(State& s, std::size_t index);
+    static void BeginOrStay(State& s, std::size_t index);
     // The set's contact with the key among [runStart, runEnd), UINT32_MAX when it has none.
     static std::uint32_t FindContact(const State& s, std::uint32_t runStart, std::uint32_t runEnd, std::uint64_t key);
     // A touching pair of this step's proxies: found again in the last set, or new.

@@ -5,9 +5,10 @@
 
 namespace rd {
 
-// Outside the anonymous namespace so that the type name reads plainly.
-class MonsterManager : public Singleton<MonsterManager> {};
-class PlayerData : public Singleton<PlayerData> {};
+// Outside the anonymous namespace so that the type name reads plainly; named unlike the game's
+// managers, so that no reader takes them for those.
+class SceneWideManager : public Singleton<SceneWideManager> {};
+class PersistentManager : public Singleton<PersistentManager> {};
 
 namespace {
 
@@ -15,53 +16,53 @@ using SingletonTest = EngineFixture;
 
 TEST_F(SingletonTest, MissingManagerLogsTheErrorLineAndGivesNull)
 {
-    EXPECT_EQ(MonsterManager::Inst(), nullptr);
-    EXPECT_TRUE(Debug::Contains("Singleton MonsterManager is needed in the scene.", Debug::Level::Error));
+    EXPECT_EQ(SceneWideManager::Inst(), nullptr);
+    EXPECT_TRUE(Debug::Contains("Singleton SceneWideManager is needed in the scene.", Debug::Level::Error));
 }
 
 TEST_F(SingletonTest, FindsTheFirstActiveInstanceAndCachesIt)
 {
     GameObject* off = GameObject::Create("off");
-    off->AddComponent<MonsterManager>();
+    off->AddComponent<SceneWideManager>();
     off->SetActive(false);
-    auto* on = GameObject::Create("on")->AddComponent<MonsterManager>();
-    EXPECT_EQ(MonsterManager::Inst(), on);
+    auto* on = GameObject::Create("on")->AddComponent<SceneWideManager>();
+    EXPECT_EQ(SceneWideManager::Inst(), on);
 
     // Cached: a newer active instance does not replace it, and deactivation does not drop it.
-    GameObject::Create("newer")->AddComponent<MonsterManager>();
+    GameObject::Create("newer")->AddComponent<SceneWideManager>();
     on->gameObject()->SetActive(false);
-    EXPECT_EQ(MonsterManager::Inst(), on);
+    EXPECT_EQ(SceneWideManager::Inst(), on);
 }
 
-TEST_F(SingletonTest, SceneManagerIsFoundAnewAfterReloadPersistentOneStaysCached)
+TEST_F(SingletonTest, SceneWideManagerIsFoundAnewAfterReloadPersistentOneStaysCached)
 {
-    SceneManager::RegisterScene("Scenes/scPlay", [] { GameObject::Create("mm")->AddComponent<MonsterManager>(); });
-    GameObject* keeper = GameObject::Create("PlayerData");
-    auto* player = keeper->AddComponent<PlayerData>();
+    SceneManager::RegisterScene("Scenes/scPlay", [] { GameObject::Create("manager")->AddComponent<SceneWideManager>(); });
+    GameObject* keeper = GameObject::Create("PersistentManager");
+    auto* player = keeper->AddComponent<PersistentManager>();
     Object::DontDestroyOnLoad(keeper);
 
     SceneManager::LoadScene("Scenes/scPlay");
     Frames(1);
-    MonsterManager* first = MonsterManager::Inst();
+    SceneWideManager* first = SceneWideManager::Inst();
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(PlayerData::Inst(), player);
+    EXPECT_EQ(PersistentManager::Inst(), player);
 
     SceneManager::LoadScene("Scenes/scPlay");
     Frames(1);
-    MonsterManager* second = MonsterManager::Inst();
+    SceneWideManager* second = SceneWideManager::Inst();
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second, GameObject::Find("mm")->GetComponent<MonsterManager>());
-    EXPECT_EQ(PlayerData::Inst(), player);
-    EXPECT_FALSE(Debug::Contains("Singleton PlayerData is needed in the scene."));
+    EXPECT_EQ(second, GameObject::Find("manager")->GetComponent<SceneWideManager>());
+    EXPECT_EQ(PersistentManager::Inst(), player);
+    EXPECT_FALSE(Debug::Contains("Singleton PersistentManager is needed in the scene."));
 }
 
 TEST_F(SingletonTest, CacheFromAnEarlierEngineIsDropped)
 {
-    GameObject::Create("mm")->AddComponent<MonsterManager>();
-    ASSERT_NE(MonsterManager::Inst(), nullptr);
+    GameObject::Create("manager")->AddComponent<SceneWideManager>();
+    ASSERT_NE(SceneWideManager::Inst(), nullptr);
     engine.reset();
     engine = std::make_unique<Engine>(platform);
-    EXPECT_EQ(MonsterManager::Inst(), nullptr);
+    EXPECT_EQ(SceneWideManager::Inst(), nullptr);
 }
 
 } // namespace

@@ -16,16 +16,18 @@ namespace {
 
 struct Box {
     float minX, minZ, maxX, maxZ;
-    bool quiet = false;
+    bool solid = false;
 };
 
 using Pairs = std::set<std::pair<std::uint32_t, std::uint32_t>>;
 
-// Every pair the grid visits, failing on a pair visited twice.
+// Every pair the grid visits, failing on a pair visited twice or on a grid that does not hold
+// together once built.
 Pairs Visited(SpatialGrid& grid)
 {
     std::map<std::pair<std::uint32_t, std::uint32_t>, int> visits;
     grid.ForEachPair([&](std::uint32_t a, std::uint32_t b) { ++visits[{a, b}]; });
+    EXPECT_EQ(grid.Validate(), "");
     Pairs seen;
     for (const auto& [pair, n] : visits) {
         EXPECT_EQ(n, 1) << pair.first << "-" << pair.second;
@@ -52,15 +54,15 @@ TEST(SpatialGridTest, PairsEveryTwoItemsSharingACellExactlyOnce)
          {{-50, -50, 50, 50}, {0, 0, 0.1f, 0.1f}, {-40, -40, 60, 60}, {55, 55, 55.1f, 55.1f}, {70, 0, 70.1f, 0.1f},
           {0, 70, 0.1f, 70.1f}, {0, -70, 0.1f, -69.9f}, {-70, 0, -69.9f, 0.1f}},
          {{0, 1}, {0, 2}, {1, 2}, {2, 3}}},
-        {"quiet items meet loud ones only",
+        {"solid items meet triggers only",
          1,
          {{0.1f, 0.1f, 0.9f, 0.9f, true},
           {0.2f, 0.2f, 1.8f, 0.8f, true},
           {0.3f, 0.3f, 1.7f, 0.7f},
           {1.2f, 0.2f, 1.5f, 0.5f, true}},
          {{0, 2}, {1, 2}, {2, 3}}},
-        {"a huge quiet item", 0.5f, {{-50, -50, 50, 50, true}, {0, 0, 0.1f, 0.1f, true}, {1, 1, 1.1f, 1.1f}}, {{0, 2}}},
-        {"a small quiet item just below and left of a loud one",
+        {"a huge solid item", 0.5f, {{-50, -50, 50, 50, true}, {0, 0, 0.1f, 0.1f, true}, {1, 1, 1.1f, 1.1f}}, {{0, 2}}},
+        {"a small solid item just below and left of a trigger",
          1,
          {{0.5f, 0.5f, 1.5f, 1.5f}, {0.1f, 0.1f, 0.9f, 0.9f, true}, {-0.2f, 0.2f, 0.9f, 0.8f, true},
           {1.1f, -0.5f, 1.2f, 0.5f, true}, {-0.5f, -0.5f, -0.1f, -0.1f, true}},
@@ -77,22 +79,25 @@ TEST(SpatialGridTest, PairsEveryTwoItemsSharingACellExactlyOnce)
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(grid.SetCellSize(c.cell));
         grid.Clear();
+        EXPECT_EQ(grid.Validate(), "");
         for (std::size_t i = 0; i < c.boxes.size(); ++i) {
             const Box& b = c.boxes[i];
-            ASSERT_TRUE(grid.Insert(static_cast<std::uint32_t>(i), b.minX, b.minZ, b.maxX, b.maxZ, b.quiet));
+            ASSERT_TRUE(grid.Insert(static_cast<std::uint32_t>(i), b.minX, b.minZ, b.maxX, b.maxZ, b.solid));
+            EXPECT_EQ(grid.Validate(), "");
         }
         EXPECT_EQ(Visited(grid), c.pairs);
     }
     EXPECT_FALSE(grid.Insert(9, std::numeric_limits<float>::quiet_NaN(), 0, 1, 1));
     EXPECT_FALSE(grid.Insert(9, 0, 0, std::numeric_limits<float>::infinity(), 1));
+    EXPECT_EQ(grid.Validate(), "");
 }
 
-// Boxes scattered around a spot, some of them quiet.
+// Boxes scattered around a spot, some of them solid.
 struct Scatter {
     int count;
     float x, z, spread;
     float minSize, maxSize;
-    float quietShare;
+    float solidShare;
     // Corners snapped to whole cells, so that boxes end exactly on cell borders.
     bool onBorders = false;
 };
@@ -117,7 +122,7 @@ struct Crowd {
                 float z = snap(s.z + s.spread * (2 * unit() - 1), s.onBorders);
                 float w = snap(s.minSize + (s.maxSize - s.minSize) * unit(), s.onBorders);
                 float h = snap(s.minSize + (s.maxSize - s.minSize) * unit(), s.onBorders);
-                boxes.push_back({x, z, x + w, z + h, unit() < s.quietShare});
+                boxes.push_back({x, z, x + w, z + h, unit() < s.solidShare});
             }
         }
         return boxes;
@@ -133,7 +138,7 @@ bool Insert(SpatialGrid& grid, const std::vector<Box>& boxes, std::size_t i)
     const Box& b = boxes[i];
     bool swapped = i % 7 == 3;
     return grid.Insert(IdOf(i), swapped ? b.maxX : b.minX, swapped ? b.maxZ : b.minZ, swapped ? b.minX : b.maxX,
-                       swapped ? b.minZ : b.maxZ, b.quiet);
+                       swapped ? b.minZ : b.maxZ, b.solid);
 }
 
 // The pairs sharing a cell, by checking every two boxes.
@@ -145,7 +150,7 @@ Pairs AllPairs(const std::vector<Box>& boxes, float cell)
         for (std::size_t j = i + 1; j < boxes.size(); ++j) {
             const Box& a = boxes[i];
             const Box& b = boxes[j];
-            if (!(a.quiet && b.quiet) && cellOf(a.minX) <= cellOf(b.maxX) && cellOf(b.minX) <= cellOf(a.maxX) &&
+            if (!(a.solid && b.solid) && cellOf(a.minX) <= cellOf(b.maxX) && cellOf(b.minX) <= cellOf(a.maxX) &&
                 cellOf(a.minZ) <= cellOf(b.maxZ) && cellOf(b.minZ) <= cellOf(a.maxZ))
                 pairs.insert({IdOf(i), IdOf(j)});
         }
@@ -158,13 +163,13 @@ TEST(SpatialGridTest, FindsWhatCheckingAllPairsFinds)
 {
     const Crowd crowds[] = {
         {"a crowd on the board", 1, {{500, 0, 0, 7, 0.2f, 0.7f, 0.85f}}},
-        {"loud items far apart", 1, {{80, -2000, 0, 3, 0.2f, 1.5f, 0.7f}, {80, 3000, 5000, 3, 0.2f, 1.5f, 0.7f}}},
+        {"triggers far apart", 1, {{80, -2000, 0, 3, 0.2f, 1.5f, 0.7f}, {80, 3000, 5000, 3, 0.2f, 1.5f, 0.7f}}},
         {"boxes ending on cell borders", 0.5f, {{300, 0, 0, 4, 0.0f, 1.5f, 0.6f, true}}},
         {"negative coordinates", 0.7f, {{300, -50.3f, -77.7f, 4, 0.1f, 1.2f, 0.6f}}},
         {"large items among small ones", 0.25f, {{150, 0, 0, 3, 0.1f, 0.5f, 0.6f}, {8, 0, 0, 3, 4, 8, 0.5f}}},
-        {"quiet items wider than two cells", 0.5f, {{200, 0, 0, 4, 0.6f, 2.5f, 0.5f}}},
-        {"a quiet crowd alone", 1, {{300, 0, 0, 2, 0.2f, 0.6f, 1}}},
-        {"a quiet crowd and one large loud item", 1, {{300, 0, 0, 4, 0.2f, 0.6f, 1}, {1, 0, 0, 0, 20, 20, 0}}},
+        {"solid items wider than two cells", 0.5f, {{200, 0, 0, 4, 0.6f, 2.5f, 0.5f}}},
+        {"a solid crowd alone", 1, {{300, 0, 0, 2, 0.2f, 0.6f, 1}}},
+        {"a solid crowd and one large trigger", 1, {{300, 0, 0, 4, 0.2f, 0.6f, 1}, {1, 0, 0, 0, 20, 20, 0}}},
         {"everything in one cell", 1, {{100, 0.5f, 0.5f, 0.2f, 0.05f, 0.2f, 0.5f}}},
     };
     std::uint32_t seed = 11;
@@ -174,12 +179,14 @@ TEST(SpatialGridTest, FindsWhatCheckingAllPairsFinds)
         std::vector<Box> boxes = c.Boxes(seed);
         ASSERT_TRUE(grid.SetCellSize(c.cell));
         grid.Clear();
-        for (std::size_t i = 0; i < boxes.size(); ++i)
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
             ASSERT_TRUE(Insert(grid, boxes, i));
+            EXPECT_EQ(grid.Validate(), "");
+        }
         Pairs expected = AllPairs(boxes, c.cell);
         EXPECT_EQ(Visited(grid), expected);
-        bool quietOnly = c.scatters.size() == 1 && c.scatters[0].quietShare == 1;
-        EXPECT_EQ(expected.empty(), quietOnly) << "the crowd should have pairs to find";
+        bool solidOnly = c.scatters.size() == 1 && c.scatters[0].solidShare == 1;
+        EXPECT_EQ(expected.empty(), solidOnly) << "the crowd should have pairs to find";
 
         // A second walk finds the same, and so does a walk after one more item joined.
         EXPECT_EQ(Visited(grid), expected);
