@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <variant>
@@ -65,6 +66,20 @@ struct EngineState {
     // The state of the running engine; only while one runs.
     static EngineState& Current() { return *running; }
 
+    // This engine's one T, made on first use: where the game keeps what lives as long as a run of the
+    // engine (a manager's cached instance, a screen's handle).
+    template <class T>
+    T& Local()
+    {
+        const std::size_t index = localIndex<T>;
+        if (index >= locals.size())
+            locals.resize(index + 1);
+        std::shared_ptr<void>& kept = locals[index];
+        if (!kept)
+            kept = std::make_shared<T>();
+        return *static_cast<T*>(kept.get());
+    }
+
     Engine& engine;
     Clock clock;
     InputSnapshot input;
@@ -79,6 +94,12 @@ private:
     friend class Engine;
     // The one process-wide pointer: which engine runs now.
     static inline EngineState* running = nullptr;
+    // Numbers the types kept by Local, the same in every engine; it holds no engine's state.
+    static inline std::size_t localTypes = 0;
+    template <class T>
+    static inline const std::size_t localIndex = localTypes++;
+
+    std::vector<std::shared_ptr<void>> locals;
 };
 
 } // namespace rd
