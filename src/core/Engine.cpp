@@ -30,7 +30,6 @@ Engine::Engine(Platform& platform) : backend(platform), state(std::make_unique<E
         Debug::LogError("A second engine was started while one is running");
     EngineState::running = state.get();
     Object::RestartSlotOrder();
-    Physics::Reset();
     SettingsStore::Open(platform);
     persistent = std::make_unique<Scene>("DontDestroyOnLoad");
     active = std::make_unique<Scene>("");
@@ -46,7 +45,6 @@ Engine::~Engine()
             DestroyNow(scene->roots().back().get());
     }
     RoutineScheduler::Reset();
-    Physics::Reset();
     active.reset();
     persistent.reset();
     EngineState::running = nullptr;

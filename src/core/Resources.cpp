@@ -53,12 +53,6 @@ std::optional<std::filesystem::path> Find(std::string_view path, std::initialize
 
 void Resources::SetRoots(std::vector<std::filesystem::path> folders) { State().roots = std::move(folders); }
 
-void Resources::Reset()
-{
-    State().roots.clear();
-    State().templates.clear();
-}
-
 std::string Resources::LoadText(std::string_view path)
 {
     std::optional<std::filesystem::path> file = Find(path, {".json", ".txt"});
@@ -98,7 +92,7 @@ GameObject* Resources::Instantiate(std::string_view path, GameObject* parent)
         Debug::LogError("Template not found: " + std::string(path));
         return nullptr;
     }
-    // A copy, so a builder that registers templates or resets while it runs does not pull itself away.
+    // A copy, so a builder that registers templates while it runs does not pull itself away.
     TemplateBuilder builder = it->second;
     return builder(parent);
 }

@@ -4,6 +4,7 @@
 #include "core/GameObject.h"
 #include "core/Input.h"
 #include "core/Layers.h"
+#include "core/Physics.h"
 #include "core/Random.h"
 #include "core/Resources.h"
 #include "core/RoutineScheduler.h"
@@ -38,8 +39,8 @@ std::string Observe()
                               static_cast<std::uint64_t>(Time::frameCount), static_cast<float>(Time::deltaTime),
                               Input::PointerHeld(), Input::pointerPosition().x, Input::pointerPosition().y,
                               Random::Range(0, 1 << 30), Random::Range(0, 1 << 30), Random::value());
-    seen += Format(" key {} template {} text '{}' scene {} layer '{}' n0 {} routines {} keeper {}",
-                   SettingsStore::HasKey("best"), Resources::HasTemplate("Items/Box"), Resources::LoadText("note"),
+    seen += Format(" cell {} key {} template {} text '{}' scene {} layer '{}' n0 {} routines {} keeper {}",
+                   Physics::CellSize(), SettingsStore::HasKey("best"), Resources::HasTemplate("Items/Box"), Resources::LoadText("note"),
                    SceneManager::HasScene("Scenes/scOld"), Layers::LayerToName(1), FormatN0(1234567),
                    RoutineScheduler::Count(), Keeper::Inst() != nullptr);
     return seen;
@@ -67,6 +68,7 @@ TEST(FreshEngineTest, ASecondEngineStartsLikeAFreshProcess)
         Resources::RegisterTemplate("Items/Box", [](GameObject* parent) { return GameObject::Create("Box", parent); });
         SceneManager::RegisterScene("Scenes/scOld", [] {});
         Layers::Declare("Units");
+        Physics::SetCellSize(3);
         SetThousandsSeparator(".");
         GameObject* keeper = GameObject::Create("Keeper");
         keeper->AddComponent<Keeper>()->StartRoutine(keeper->GetComponent<Keeper>()->Wait());

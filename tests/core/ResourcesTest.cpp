@@ -140,15 +140,5 @@ TEST_F(ResourcesTest, BuilderMayReplaceItselfWhileRunning)
     EXPECT_EQ(runs, (std::vector<std::string>{name, "new"}));
 }
 
-TEST_F(ResourcesTest, ResetForgetsRootsAndTemplates)
-{
-    Put(first / "config.json", "{}");
-    Resources::RegisterTemplate("Items/Ice", [](GameObject*) -> GameObject* { return nullptr; });
-    Resources::Reset();
-    EXPECT_FALSE(Resources::HasTemplate("Items/Ice"));
-    EXPECT_EQ(Resources::LoadText("config"), "");
-    EXPECT_TRUE(Debug::Contains("Resource not found: config", Debug::Level::Error));
-}
-
 } // namespace
 } // namespace rd
