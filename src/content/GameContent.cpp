@@ -12,6 +12,7 @@
 #include "content/PlayScene.h"
 #include "content/SkillTemplates.h"
 #include "content/StartScene.h"
+#include "core/Layers.h"
 #include "core/Resources.h"
 
 namespace rd {
@@ -19,6 +20,9 @@ namespace rd {
 void GameContent::Register()
 {
     Resources::SetRoots({RD_RESOURCE_DIR, RD_GENERATED_RESOURCE_DIR});
+    // Taps pick units and slots by layer.
+    for (const char* layer : {"Slot", "Unit"})
+        Layers::Declare(layer);
     BoardTemplates::Register();
     MonsterTemplates::Register();
     BulletTemplates::Register();

@@ -2,6 +2,7 @@
 
 #include "core/Canvas.h"
 #include "core/Debug.h"
+#include "core/EngineState.h"
 #include "core/GameObject.h"
 #include "core/HttpClient.h"
 #include "core/Input.h"
@@ -19,24 +20,16 @@
 namespace rd {
 
 namespace {
-Engine* current = nullptr;
 // Frames a scene load spends before the switch; progress shows 0.3, 0.6, 0.9.
 constexpr int kLoadFrames = 3;
 } // namespace
 
-Engine::Engine(Platform& platform) : backend(platform)
+Engine::Engine(Platform& platform) : backend(platform), state(std::make_unique<EngineState>(*this))
 {
-    if (current)
+    if (EngineState::running)
         Debug::LogError("A second engine was started while one is running");
-    current = this;
-    Time::deltaTime = 0;
-    Time::time = 0;
-    Time::frameCount = 0;
+    EngineState::running = state.get();
     Object::RestartSlotOrder();
-    RoutineScheduler::Reset();
-    Physics::Reset();
-    Input::Reset();
-    Resources::Reset();
     SettingsStore::Open(platform);
     persistent = std::make_unique<Scene>("DontDestroyOnLoad");
     active = std::make_unique<Scene>("");
@@ -52,17 +45,13 @@ Engine::~Engine()
             DestroyNow(scene->roots().back().get());
     }
     RoutineScheduler::Reset();
-    Physics::Reset();
-    Input::Reset();
-    Resources::Reset();
-    SettingsStore::Close();
     active.reset();
     persistent.reset();
-    current = nullptr;
+    EngineState::running = nullptr;
 }
 
-Engine& Engine::Current() { return *current; }
-bool Engine::Exists() { return current != nullptr; }
+Engine& Engine::Current() { return EngineState::Current().engine; }
+bool Engine::Exists() { return EngineState::running != nullptr; }
 
 void Engine::RunFrames(int count)
 {
@@ -74,7 +63,8 @@ void Engine::FinishRequests() { backend.Http().Drain(quitGrace); }
 
 void Engine::Frame()
 {
-    ++Time::frameCount;
+    EngineState::Clock& clock = state->clock;
+    ++clock.frameCount;
     AdvanceSceneLoad();
 
     inputEvents.clear();
@@ -82,10 +72,10 @@ void Engine::Frame()
     Input::Snapshot(inputEvents, backend.TakeTypedText());
     backend.Http().Poll();
 
-    Time::deltaTime = backend.FrameTime();
-    Time::time += Time::deltaTime;
+    clock.deltaTime = backend.FrameTime();
+    clock.time += clock.deltaTime;
 
-    physicsClock += Time::deltaTime;
+    physicsClock += clock.deltaTime;
     int steps = 0;
     while (physicsClock >= Time::fixedDeltaTime - 1e-6 && steps < Time::maxStepsPerFrame) {
         physicsClock -= Time::fixedDeltaTime;

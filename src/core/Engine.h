@@ -15,12 +15,13 @@
 namespace rd {
 
 class Canvas;
+struct EngineState;
 class GameObject;
 class Platform;
 class Scene;
 
-// Owns the scenes and runs the frame loop on a backend. One engine runs at a time; creating a new
-// one starts from a clean state (tests do that for every case).
+// Owns the scenes, the engine state and runs the frame loop on a backend. One engine runs at a time;
+// a new one starts exactly like a fresh process (tests make one for every case).
 //
 // Frame order: scene switch; 1) input snapshot; 2) fixed physics steps with trigger contacts;
 // 3) Start/Update of every active component in creation order; 4) routines waiting for the next
@@ -97,6 +98,7 @@ private:
     void NoteUpdatable(const Component& component);
 
     Platform& backend;
+    std::unique_ptr<EngineState> state;
     std::unique_ptr<Scene> persistent;
     std::unique_ptr<Scene> active;
     std::vector<GameObject*> allObjects;

@@ -1,6 +1,7 @@
 #include "core/Format.h"
 
 #include "core/Debug.h"
+#include "core/EngineState.h"
 
 #include <cmath>
 #include <cstring>
@@ -9,8 +10,6 @@
 namespace rd {
 
 namespace {
-
-std::string separator = ",";
 
 // Groups by 3 with a ',' that FormatN0 swaps for the culture's separator afterwards: a numpunct
 // separator is a single char, and some cultures use a multi-byte one (a narrow no-break space).
@@ -27,6 +26,7 @@ const std::locale& GroupingLocale()
 
 std::string WithSeparator(std::string text)
 {
+    const std::string& separator = ThousandsSeparator();
     if (separator == ",")
         return text;
     std::string out;
@@ -66,6 +66,7 @@ std::string FormatN0(double value)
 
 void FormatN0(double value, std::string& out)
 {
+    const std::string& separator = ThousandsSeparator();
     double whole = std::round(value);
     // Beyond this (or not finite, or with an unusually long separator) the general path decides how
     // the number reads.
@@ -94,8 +95,8 @@ void FormatN0(double value, std::string& out)
     out.assign(at, end);
 }
 
-void SetThousandsSeparator(std::string_view text) { separator = text; }
+void SetThousandsSeparator(std::string_view text) { EngineState::Current().thousandsSeparator = text; }
 
-const std::string& ThousandsSeparator() { return separator; }
+const std::string& ThousandsSeparator() { return EngineState::Current().thousandsSeparator; }
 
 } // namespace rd

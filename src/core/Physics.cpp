@@ -2,6 +2,7 @@
 
 #include "core/Collider.h"
 #include "core/Debug.h"
+#include "core/EngineState.h"
 #include "core/GameObject.h"
 #include "core/Layers.h"
 #include "core/Ray.h"
@@ -121,11 +122,7 @@ struct Physics::State {
     std::uint32_t departures = 0;
 };
 
-Physics::State& Physics::S()
-{
-    static State state;
-    return state;
-}
+Physics::State& Physics::S() { return EngineState::Current().Local<State>(); }
 
 void Physics::Deliver(State& s, Callback event, Collider& self, Collider& other)
 {
@@ -296,25 +293,6 @@ void Physics::EndContacts(Collider& collider, bool notify)
     for (std::size_t i = 0; i < s.ended.size(); ++i)
         if (s.ended[i].a == &collider || s.ended[i].b == &collider)
             end(s.ended, i);
-}
-
-void Physics::Reset()
-{
-    State& s = S();
-    for (Collider* c : s.colliders)
-        c->physicsIndex = SIZE_MAX;
-    s.colliders.clear();
-    s.proxies.clear();
-    s.grid.Clear();
-    s.grid.SetCellSize(1.0f);
-    s.contacts.clear();
-    s.found.clear();
-    s.ended.clear();
-    s.sorting.clear();
-    s.staying.clear();
-    // Steps keep counting, so that no collider's note of an earlier step matches a later index.
-    s.indexedStep = 0;
-    s.bSideStarts.clear();
 }
 
 void Physics::SetCellSize(float size) { S().grid.SetCellSize(size); }

@@ -21,8 +21,6 @@ struct RaycastHit;
 // next step on.
 class Physics {
 public:
-    // Forgets every collider and contact, and puts the cell size back to 1.
-    static void Reset();
     // One fixed step: finds the contacts and delivers enter / stay / exit.
     static void Step();
 

@@ -1,15 +1,13 @@
 #include "core/Random.h"
 
+#include "core/EngineState.h"
+
 #include <random>
 
 namespace rd {
 
 namespace {
-std::mt19937& Generator()
-{
-    static std::mt19937 generator(5489u);
-    return generator;
-}
+std::mt19937& Generator() { return EngineState::Current().random; }
 } // namespace
 
 void Random::InitState(std::uint32_t seed) { Generator().seed(seed); }

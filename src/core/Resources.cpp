@@ -1,6 +1,7 @@
 #include "core/Resources.h"
 
 #include "core/Debug.h"
+#include "core/EngineState.h"
 
 #include <fstream>
 #include <initializer_list>
@@ -12,8 +13,7 @@ namespace rd {
 
 namespace {
 
-std::vector<std::filesystem::path> roots;
-std::map<std::string, Resources::TemplateBuilder, std::less<>> templates;
+EngineState::Packaged& State() { return EngineState::Current().resources; }
 
 // Resource paths name files under the roots; one that could leave them is a slip in our data.
 bool Inside(std::string_view path)
@@ -38,7 +38,7 @@ std::optional<std::filesystem::path> Find(std::string_view path, std::initialize
     if (!Inside(path))
         return std::nullopt;
     for (const char* extension : extensions) {
-        for (const std::filesystem::path& root : roots) {
+        for (const std::filesystem::path& root : State().roots) {
             std::filesystem::path file = root / (std::string(path) + extension);
             std::error_code ec;
             if (std::filesystem::is_regular_file(file, ec))
@@ -51,13 +51,7 @@ std::optional<std::filesystem::path> Find(std::string_view path, std::initialize
 
 } // namespace
 
-void Resources::SetRoots(std::vector<std::filesystem::path> folders) { roots = std::move(folders); }
-
-void Resources::Reset()
-{
-    roots.clear();
-    templates.clear();
-}
+void Resources::SetRoots(std::vector<std::filesystem::path> folders) { State().roots = std::move(folders); }
 
 std::string Resources::LoadText(std::string_view path)
 {
@@ -86,19 +80,19 @@ void Resources::RegisterTemplate(std::string path, TemplateBuilder builder)
         Debug::LogError("Template without a builder: " + path);
         return;
     }
-    templates.insert_or_assign(std::move(path), std::move(builder));
+    State().templates.insert_or_assign(std::move(path), std::move(builder));
 }
 
-bool Resources::HasTemplate(std::string_view path) { return templates.find(path) != templates.end(); }
+bool Resources::HasTemplate(std::string_view path) { return State().templates.find(path) != State().templates.end(); }
 
 GameObject* Resources::Instantiate(std::string_view path, GameObject* parent)
 {
-    auto it = templates.find(path);
-    if (it == templates.end()) {
+    auto it = State().templates.find(path);
+    if (it == State().templates.end()) {
         Debug::LogError("Template not found: " + std::string(path));
         return nullptr;
     }
-    // A copy, so a builder that registers templates or resets while it runs does not pull itself away.
+    // A copy, so a builder that registers templates while it runs does not pull itself away.
     TemplateBuilder builder = it->second;
     return builder(parent);
 }

@@ -20,8 +20,6 @@ public:
 
     // The folders searched for files, in order.
     static void SetRoots(std::vector<std::filesystem::path> roots);
-    // Forgets the folders and the templates.
-    static void Reset();
 
     // The text of path.json, else path.txt, in the first folder holding it; empty when missing.
     static std::string LoadText(std::string_view path);

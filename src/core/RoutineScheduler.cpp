@@ -2,6 +2,7 @@
 
 #include "core/Component.h"
 #include "core/Debug.h"
+#include "core/EngineState.h"
 #include "core/Time.h"
 
 #include <algorithm>
@@ -10,15 +11,8 @@
 namespace rd {
 
 namespace {
-std::vector<RoutineScheduler::Entry>& Entries()
-{
-    static std::vector<RoutineScheduler::Entry> entries;
-    return entries;
-}
-
-std::uint64_t tick = 0;
-std::uint32_t nextId = 1;
-bool needsCompact = false;
+EngineState::Routines& State() { return EngineState::Current().routines; }
+std::vector<RoutineScheduler::Entry>& Entries() { return State().entries; }
 } // namespace
 
 bool RoutineHandle::IsRunning() const { return RoutineScheduler::IsRunning(id); }
@@ -40,7 +34,7 @@ void Routine::promise_type::Suspend(const Awaiter& awaiter)
     wakeTime = Time::time + awaiter.seconds;
     poll = awaiter.poll;
     pollTarget = awaiter.target;
-    suspendTick = tick;
+    suspendTick = State().tick;
     suspendFrame = Time::frameCount;
 }
 
@@ -54,7 +48,7 @@ void RoutineScheduler::Reset()
             e.owner->routineCount = 0;
     }
     entries.clear();
-    needsCompact = false;
+    State().needsCompact = false;
 }
 
 RoutineHandle RoutineScheduler::Start(Component& owner, std::string_view name, Routine routine)
@@ -68,9 +62,9 @@ RoutineHandle RoutineScheduler::Start(Component& owner, std::string_view name, R
         return {};
     }
     auto& entries = Entries();
-    std::uint32_t id = nextId++;
-    if (nextId == 0)
-        nextId = 1;
+    std::uint32_t id = State().nextId++;
+    if (State().nextId == 0)
+        State().nextId = 1;
     entries.push_back({handle, &owner, std::string(name), id});
     ++owner.routineCount;
     Resume(entries.size() - 1);
@@ -105,7 +99,7 @@ void RoutineScheduler::Finish(Entry& entry)
     if (entry.owner)
         --entry.owner->routineCount;
     entry.owner = nullptr;
-    needsCompact = true;
+    State().needsCompact = true;
     handle.destroy();
 }
 
@@ -144,7 +138,7 @@ bool RoutineScheduler::IsRunning(std::uint32_t id)
     return false;
 }
 
-void RoutineScheduler::BeginPhase() { ++tick; }
+void RoutineScheduler::BeginPhase() { ++State().tick; }
 
 void RoutineScheduler::RunWaits()
 {
@@ -175,7 +169,7 @@ void RoutineScheduler::RunWaits()
 void RoutineScheduler::RunEndOfFrame()
 {
     BeginPhase();
-    std::uint64_t phase = tick;
+    std::uint64_t phase = State().tick;
     std::size_t count = Entries().size();
     for (std::size_t i = 0; i < count; ++i) {
         Entry& e = Entries()[i];
@@ -190,9 +184,9 @@ void RoutineScheduler::RunEndOfFrame()
 
 void RoutineScheduler::Compact()
 {
-    if (!needsCompact)
+    if (!State().needsCompact)
         return;
-    needsCompact = false;
+    State().needsCompact = false;
     std::erase_if(Entries(), [](const Entry& e) { return !e.handle && !e.running; });
 }
 

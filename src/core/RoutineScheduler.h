@@ -14,7 +14,7 @@ class Component;
 // started, and ends them when they finish or are stopped.
 class RoutineScheduler {
 public:
-    // Forgets (destroys) every routine; the engine calls it when it starts and stops.
+    // Forgets (destroys) every routine; the engine calls it when it stops.
     static void Reset();
     // Starts a routine on a component and runs it up to its first wait.
     static RoutineHandle Start(Component& owner, std::string_view name, Routine routine);

@@ -1,6 +1,7 @@
 #include "core/SettingsStore.h"
 
 #include "core/Debug.h"
+#include "core/EngineState.h"
 #include "core/Platform.h"
 
 #include <climits>
@@ -16,13 +17,7 @@ namespace {
 
 constexpr const char* kFileName = "settings.json";
 
-using Value = std::variant<int, std::string>;
-using Values = std::map<std::string, Value, std::less<>>;
-
-Platform* platform = nullptr;
-Values values;
-// Set when the last save failed, so that setting the same value again still retries the write.
-bool unsaved = false;
+EngineState::Settings& State() { return EngineState::Current().settings; }
 
 std::optional<int> AsInt(const nlohmann::json& value)
 {
@@ -67,12 +62,12 @@ void Save()
 {
     nlohmann::json doc = nlohmann::json::object();
     // Not a structured binding: the browser build's compiler cannot capture one in a lambda.
-    for (const auto& entry : values)
+    for (const auto& entry : State().values)
         std::visit([&doc, &key = entry.first](const auto& v) { doc[key] = v; }, entry.second);
     // Keys come out sorted, so the file only changes where a value changed.
     std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    unsaved = !platform->WriteDataFile(kFileName, text);
-    if (unsaved)
+    State().unsaved = !State().platform->WriteDataFile(kFileName, text);
+    if (State().unsaved)
         Debug::LogError("Settings change not saved; it lasts until the game closes");
 }
 
@@ -83,9 +78,9 @@ void Take(Platform& from, const nlohmann::json& doc, const std::string& text)
     bool dropped = false;
     for (const auto& [key, value] : doc.items()) {
         if (value.is_string()) {
-            values.emplace(key, value.get<std::string>());
+            State().values.emplace(key, value.get<std::string>());
         } else if (std::optional<int> number = AsInt(value)) {
-            values.emplace(key, *number);
+            State().values.emplace(key, *number);
         } else {
             Debug::LogError(fmt::format("Settings key \"{}\" holds {}, not an int or a string; the key is dropped",
                                         key, KindOf(value)));
@@ -123,7 +118,7 @@ void Load(Platform& from)
 
 bool CheckOpen(std::string_view action, std::string_view key)
 {
-    if (platform)
+    if (State().platform)
         return true;
     Debug::LogError(fmt::format("Settings store is closed: {}(\"{}\") ignored", action, key));
     return false;
@@ -132,11 +127,11 @@ bool CheckOpen(std::string_view action, std::string_view key)
 template <class T>
 void Store(std::string_view key, T value)
 {
-    auto it = values.find(key);
-    if (it == values.end()) {
-        values.emplace(std::string(key), std::move(value));
+    auto it = State().values.find(key);
+    if (it == State().values.end()) {
+        State().values.emplace(std::string(key), std::move(value));
     } else {
-        if (!unsaved && std::holds_alternative<T>(it->second) && std::get<T>(it->second) == value)
+        if (!State().unsaved && std::holds_alternative<T>(it->second) && std::get<T>(it->second) == value)
             return;
         it->second = std::move(value);
     }
@@ -163,25 +158,25 @@ std::string StorableText(std::string_view key, std::string_view text)
 
 void SettingsStore::Open(Platform& from)
 {
-    platform = &from;
-    values.clear();
-    unsaved = false;
+    State().platform = &from;
+    State().values.clear();
+    State().unsaved = false;
     Load(from);
 }
 
 void SettingsStore::Close()
 {
-    platform = nullptr;
-    values.clear();
-    unsaved = false;
+    State().platform = nullptr;
+    State().values.clear();
+    State().unsaved = false;
 }
 
-bool SettingsStore::HasKey(std::string_view key) { return values.find(key) != values.end(); }
+bool SettingsStore::HasKey(std::string_view key) { return State().values.find(key) != State().values.end(); }
 
 int SettingsStore::GetInt(std::string_view key, int defaultValue)
 {
-    auto it = values.find(key);
-    if (it == values.end())
+    auto it = State().values.find(key);
+    if (it == State().values.end())
         return defaultValue;
     if (const int* value = std::get_if<int>(&it->second))
         return *value;
@@ -197,8 +192,8 @@ void SettingsStore::SetInt(std::string_view key, int value)
 
 std::string SettingsStore::GetString(std::string_view key, const std::string& defaultValue)
 {
-    auto it = values.find(key);
-    if (it == values.end())
+    auto it = State().values.find(key);
+    if (it == State().values.end())
         return defaultValue;
     if (const std::string* value = std::get_if<std::string>(&it->second))
         return *value;
@@ -216,10 +211,10 @@ void SettingsStore::DeleteKey(std::string_view key)
 {
     if (!CheckOpen("DeleteKey", key))
         return;
-    auto it = values.find(key);
-    if (it != values.end())
-        values.erase(it);
-    else if (!unsaved)
+    auto it = State().values.find(key);
+    if (it != State().values.end())
+        State().values.erase(it);
+    else if (!State().unsaved)
         return;
     Save();
 }

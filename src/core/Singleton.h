@@ -2,6 +2,7 @@
 #include "core/Component.h"
 #include "core/Debug.h"
 #include "core/Engine.h"
+#include "core/EngineState.h"
 #include "core/Ref.h"
 #include "core/TypeName.h"
 
@@ -17,6 +18,7 @@ public:
     static T* Inst()
     {
         // One look-up in the common case: managers are asked thousands of times a frame.
+        Ref<T>& instance = EngineState::Current().Local<Ref<T>>();
         if (T* found = instance.Get())
             return found;
         T* found = Engine::FindObjectOfType<T>();
@@ -25,9 +27,6 @@ public:
             Debug::LogError("Singleton " + TypeName<T>() + " is needed in the scene.");
         return found;
     }
-
-private:
-    static inline Ref<T> instance;
 };
 
 } // namespace rd

@@ -1,5 +1,6 @@
 #include "screens/UIMessage.h"
 
+#include "core/EngineState.h"
 #include "core/SettingsStore.h"
 #include "screens/UIManager.h"
 #include "sound_language/AudioManager.h"
@@ -12,6 +13,7 @@ void UIMessage::Awake() { uiType = UITYPE::UIMessage; }
 
 UIMessage* UIMessage::Inst()
 {
+    Ref<UIMessage>& instance = EngineState::Current().Local<Ref<UIMessage>>();
     if (!instance)
         if (UIManager* manager = UIManager::Inst())
             instance = manager->GetUI<UIMessage>();

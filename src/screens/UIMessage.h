@@ -58,7 +58,6 @@ private:
     Routine OpenMessageBox(std::size_t depth, Callback callback);
     // The texts of the waiting questions, the one shown last.
     std::vector<std::string> questions;
-    static inline Ref<UIMessage> instance;
 };
 
 } // namespace rd

@@ -2,15 +2,11 @@
 
 #include "core/Debug.h"
 #include "core/Engine.h"
+#include "core/EngineState.h"
 #include "core/GameObject.h"
 #include "core/Ref.h"
 
 namespace rd {
-
-namespace {
-// A new engine leaves this dangling on purpose: the Ref then tests false and a fresh relay is made.
-Ref<ServiceRelay> relay;
-} // namespace
 
 void ServiceRelay::Post(std::function<void()> callback)
 {
@@ -18,6 +14,7 @@ void ServiceRelay::Post(std::function<void()> callback)
         Debug::LogError("Service answer dropped: no engine is running");
         return;
     }
+    Ref<ServiceRelay>& relay = EngineState::Current().Local<Ref<ServiceRelay>>();
     if (!relay || !relay->isActiveAndEnabled()) {
         GameObject* object = GameObject::Create("ServiceRelay");
         Object::DontDestroyOnLoad(object);

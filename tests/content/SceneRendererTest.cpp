@@ -383,9 +383,9 @@ public:
 TEST(SceneRendererInstallTest, AnInstalledRendererDrawsEveryFrameOfTheEngine)
 {
     Debug::SetEcho(false);
-    Random::InitState(1);
     DrawingPlatform platform;
     Engine engine(platform);
+    Random::InitState(1);
     GameContent::Register();
     SceneRenderer::Install(engine);
     SceneManager::LoadScene(StartScene::name);

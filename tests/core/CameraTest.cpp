@@ -110,7 +110,7 @@ TEST_F(CameraTest, TapPicksTheUnitDrawnUnderIt)
 {
     Camera* camera = PlayCamera();
     GameObject* unit = GameObject::Create("unit");
-    unit->layer = Layers::NameToLayer("Units");
+    unit->layer = Layers::Declare("Units");
     unit->localPosition = {5, 0, 1};
     unit->AddComponent<BoxCollider>();
     engine->RunFrames(2);

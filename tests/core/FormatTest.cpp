@@ -1,5 +1,6 @@
 #include "core/Debug.h"
 #include "core/Format.h"
+#include "support/EngineFixture.h"
 
 #include <climits>
 #include <cmath>
@@ -8,11 +9,8 @@
 namespace rd {
 namespace {
 
-class FormatTest : public ::testing::Test {
-protected:
-    void SetUp() override { Debug::Clear(); }
-    void TearDown() override { SetThousandsSeparator(","); }
-};
+// The separator belongs to the engine: each test starts from the default one.
+class FormatTest : public EngineFixture {};
 
 TEST_F(FormatTest, PositionalArguments)
 {
@@ -108,7 +106,7 @@ TEST_F(FormatTest, N0FollowsTheSeparator)
 }
 
 // The quick writer must read exactly as the general "N0" does, in every culture.
-TEST(FormatN0IntoTest, ReadsAsTheGeneralN0)
+TEST_F(FormatTest, N0IntoTextReadsAsTheGeneralN0)
 {
     const float values[] = {0.0f, -0.0f, -0.4f, 0.5f, -0.5f, 2.5f, 999.0f, 1000.0f, -1234.5f, 99999.6f, 1234567.0f,
                             3.0e9f, -7.5e17f, 2.0e18f, 3.0e38f, INFINITY, -INFINITY, NAN};
@@ -120,7 +118,6 @@ TEST(FormatN0IntoTest, ReadsAsTheGeneralN0)
             EXPECT_EQ(text, FormatN0(static_cast<double>(v))) << v << " with '" << separator << "'";
         }
     }
-    SetThousandsSeparator(",");
 }
 
 } // namespace

@@ -628,7 +628,7 @@ class RaycastTest : public PhysicsTest {};
 
 TEST_F(RaycastTest, NearestHitOnTheNamedLayerOnly)
 {
-    int units = Layers::NameToLayer("Units");
+    int units = Layers::Declare("Units");
     auto put = [](const char* name, Vector3 at, int layer, bool ball) {
         GameObject* o = GameObject::Create(name);
         o->localPosition = at;
@@ -640,7 +640,7 @@ TEST_F(RaycastTest, NearestHitOnTheNamedLayerOnly)
         return o;
     };
     // A column under a tap at (0, 10, 0): the nearer three must all be passed over.
-    put("board", {0, 8, 0}, Layers::NameToLayer("Board"), false);
+    put("board", {0, 8, 0}, Layers::Declare("Board"), false);
     put("hidden", {0, 7, 0}, units, false)->SetActive(false);
     ColliderOf(put("off", {0, 6, 0}, units, false))->SetEnabled(false);
     put("range", {0, 5, 0}, units, true);

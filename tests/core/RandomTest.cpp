@@ -1,4 +1,5 @@
 #include "core/Random.h"
+#include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,9 @@
 namespace rd {
 namespace {
 
-TEST(Random, SameSeedSameSequenceAcrossBothKinds)
+class RandomTest : public EngineFixture {};
+
+TEST_F(RandomTest, SameSeedSameSequenceAcrossBothKinds)
 {
     auto draw = [] {
         std::vector<float> out;
@@ -27,7 +30,7 @@ TEST(Random, SameSeedSameSequenceAcrossBothKinds)
     EXPECT_NE(a, c);
 }
 
-TEST(Random, IntRangeExcludesItsMaximumAndCoversEveryValue)
+TEST_F(RandomTest, IntRangeExcludesItsMaximumAndCoversEveryValue)
 {
     Random::InitState(7);
     std::vector<int> hits(6);
@@ -45,7 +48,7 @@ TEST(Random, IntRangeExcludesItsMaximumAndCoversEveryValue)
     EXPECT_LT(wide, INT32_MAX);
 }
 
-TEST(Random, FloatRangeStaysInsideBothEnds)
+TEST_F(RandomTest, FloatRangeStaysInsideBothEnds)
 {
     Random::InitState(9);
     float lo = 1, hi = 0;

@@ -1,5 +1,6 @@
 #include "core/Debug.h"
 #include "core/Resources.h"
+#include "support/EngineFixture.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,10 +15,11 @@ namespace {
 namespace fs = std::filesystem;
 
 // Two resource roots in a temporary folder, and a file beside them that no path may reach.
-class ResourcesTest : public ::testing::Test {
+class ResourcesTest : public EngineFixture {
 protected:
     void SetUp() override
     {
+        EngineFixture::SetUp();
         std::string pattern = (fs::temp_directory_path() / "rd-resources-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         top = pattern;
@@ -26,13 +28,12 @@ protected:
         fs::create_directories(first);
         fs::create_directories(second);
         Put(top / "secret.txt", "outside");
-        Resources::Reset();
         Resources::SetRoots({first, second});
         Debug::Clear();
     }
     void TearDown() override
     {
-        Resources::Reset();
+        EngineFixture::TearDown();
         fs::remove_all(top);
     }
 
@@ -137,16 +138,6 @@ TEST_F(ResourcesTest, BuilderMayReplaceItselfWhileRunning)
     Resources::Instantiate("UI/UIGameMenu");
     Resources::Instantiate("UI/UIGameMenu");
     EXPECT_EQ(runs, (std::vector<std::string>{name, "new"}));
-}
-
-TEST_F(ResourcesTest, ResetForgetsRootsAndTemplates)
-{
-    Put(first / "config.json", "{}");
-    Resources::RegisterTemplate("Items/Ice", [](GameObject*) -> GameObject* { return nullptr; });
-    Resources::Reset();
-    EXPECT_FALSE(Resources::HasTemplate("Items/Ice"));
-    EXPECT_EQ(Resources::LoadText("config"), "");
-    EXPECT_TRUE(Debug::Contains("Resource not found: config", Debug::Level::Error));
 }
 
 } // namespace

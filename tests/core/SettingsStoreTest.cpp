@@ -1,6 +1,7 @@
 #include "core/Debug.h"
 #include "core/SettingsStore.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "support/EngineFixture.h"
 
 #include <chrono>
 #include <climits>
@@ -29,14 +30,9 @@ std::vector<std::string> Errors()
     return errors;
 }
 
-class SettingsStoreTest : public ::testing::Test {
+// The engine opens the store of its backend's data folder.
+class SettingsStoreTest : public EngineFixture {
 protected:
-    void SetUp() override
-    {
-        Debug::Clear();
-        SettingsStore::Open(platform);
-    }
-    void TearDown() override { SettingsStore::Close(); }
 
     fs::path File(const char* name = "settings.json") const { return platform.DataFolder() / name; }
 
@@ -48,7 +44,6 @@ protected:
         SettingsStore::Open(*relaunched);
     }
 
-    HeadlessPlatform platform;
     std::unique_ptr<HeadlessPlatform> relaunched;
 };
 

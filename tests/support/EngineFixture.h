@@ -18,8 +18,8 @@ protected:
     {
         Debug::Clear();
         Debug::SetEcho(false);
-        Random::InitState(1);
         engine = std::make_unique<Engine>(platform);
+        Random::InitState(1);
     }
     void TearDown() override { engine.reset(); }
 
