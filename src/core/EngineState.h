@@ -71,13 +71,11 @@ struct EngineState {
     template <class T>
     T& Local()
     {
+        // Asked thousands of times a frame: the making stays out of line, so this inlines.
         const std::size_t index = localIndex<T>;
-        if (index >= locals.size())
-            locals.resize(index + 1);
-        std::shared_ptr<void>& kept = locals[index];
-        if (!kept)
-            kept = std::make_shared<T>();
-        return *static_cast<T*>(kept.get());
+        if (index < locals.size() && locals[index])
+            return *static_cast<T*>(locals[index].get());
+        return MakeLocal<T>(index);
     }
 
     Engine& engine;
@@ -98,6 +96,15 @@ private:
     static inline std::size_t localTypes = 0;
     template <class T>
     static inline const std::size_t localIndex = localTypes++;
+
+    template <class T>
+    [[gnu::noinline]] T& MakeLocal(std::size_t index)
+    {
+        if (index >= locals.size())
+            locals.resize(index + 1);
+        locals[index] = std::make_shared<T>();
+        return *static_cast<T*>(locals[index].get());
+    }
 
     std::vector<std::shared_ptr<void>> locals;
 };

@@ -18,11 +18,16 @@ public:
     static T* Inst()
     {
         // One look-up in the common case: managers are asked thousands of times a frame.
-        Ref<T>& instance = EngineState::Current().Local<Ref<T>>();
-        if (T* found = instance.Get())
+        if (T* found = EngineState::Current().Local<Ref<T>>().Get())
             return found;
+        return Find();
+    }
+
+private:
+    [[gnu::noinline]] static T* Find()
+    {
         T* found = Engine::FindObjectOfType<T>();
-        instance = found;
+        EngineState::Current().Local<Ref<T>>() = found;
         if (!found)
             Debug::LogError("Singleton " + TypeName<T>() + " is needed in the scene.");
         return found;
