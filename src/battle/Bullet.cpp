@@ -1,5 +1,6 @@
 #include "battle/Bullet.h"
 
+#include "battle/BattleEvents.h"
 #include "battle/Effect.h"
 #include "battle/Monster.h"
 #include "board/GameInfo.h"
@@ -8,7 +9,6 @@
 #include "core/Random.h"
 #include "core/Resources.h"
 #include "core/Time.h"
-#include "sound_language/AudioManager.h"
 
 #include <cmath>
 
@@ -86,8 +86,7 @@ void Bullet::OnTriggerEnter(Collider* other)
     if (touched->tag != "Monster")
         return;
     Monster* m = touched->GetComponent<Monster>();
-    if (AudioManager* audio = AudioManager::Inst())
-        audio->SetPlayOneShot(audioName, 0.25f);
+    BattleEvents::Announce(&BattleListener::OnSound, audioName, 0.25f);
 
     Effect* fx = nullptr;
     if (GameObject* e = effect.Get()) {

@@ -1,13 +1,12 @@
 #include "battle/Monster.h"
 
+#include "battle/BattleEvents.h"
 #include "battle/MonsterManager.h"
 #include "board/GameInfo.h"
 #include "core/Format.h"
 #include "core/Resources.h"
 #include "core/Saturating.h"
 #include "core/Time.h"
-#include "screens/UIGameMenu.h"
-#include "screens/UIManager.h"
 
 namespace rd {
 
@@ -134,7 +133,7 @@ void Monster::Die()
                 stages->numberOfMonsters -= 1;
                 stages->score = Saturating::Add(stages->score, 10);
             }
-            stages->SetMonsterNumber(isBoss);
+            stages->SetMonsterNumber(isBoss, this);
         }
     }
     if (Label* label = labelHp.Get())
@@ -201,13 +200,10 @@ bool Monster::ReachWaypoint()
         posCount = 3;
         end = true;
     }
-    if (end) {
-        UIManager* manager = UIManager::Inst();
-        if (manager && manager->isExist<UIGameMenu>())
-            if (UIGameMenu* menu = manager->GetUI<UIGameMenu>())
-                menu->ShowGameEnd();
-    }
-    // The end of the run puts every monster away.
+    // The battle screen ends the run, which puts every monster away; with no screen the monster
+    // walks on.
+    if (end)
+        BattleEvents::Announce(&BattleListener::OnRunLost);
     return gameObject()->activeInHierarchy();
 }
 

@@ -1,5 +1,6 @@
 #include "battle/MonsterManager.h"
 
+#include "battle/BattleEvents.h"
 #include "battle/Monster.h"
 #include "board/GameInfo.h"
 #include "core/Format.h"
@@ -8,40 +9,10 @@
 #include "core/SettingsStore.h"
 #include "core/Time.h"
 #include "data/PlayerData.h"
-#include "screens/UIGameMenu.h"
-#include "screens/UIManager.h"
-#include "services/AdsManager.h"
-#include "services/GooglePlayGameInfo.h"
 #include "ui/Label.h"
 #include "ui/Sprite.h"
 
-#include <fmt/format.h>
-
-#include <iterator>
-
 namespace rd {
-
-namespace {
-void SetLabel(const Ref<Label>& label, std::string_view text)
-{
-    if (Label* l = label.Get())
-        l->SetText(text);
-}
-
-bool ScreenExists()
-{
-    UIManager* manager = UIManager::Inst();
-    return manager && manager->isExist<UIGameMenu>();
-}
-} // namespace
-
-template <class... Args>
-void MonsterManager::FormatLabel(const Ref<Label>& label, fmt::format_string<Args...> format, Args&&... args)
-{
-    labelText.clear();
-    fmt::format_to(std::back_inserter(labelText), format, std::forward<Args>(args)...);
-    SetLabel(label, std::string_view(labelText.data(), labelText.size()));
-}
 
 std::int32_t MonsterManager::PoolIndexOf(const GameObject& monster) const
 {
@@ -69,29 +40,20 @@ bool MonsterManager::IsReversed(std::int32_t s, bool boss)
 
 void MonsterManager::Awake()
 {
-    if (UIManager* manager = UIManager::Inst())
-        if (manager->isExist<UIGameMenu>())
-            uiGameMenu = manager->GetUI<UIGameMenu>();
     if (PlayerData* player = PlayerData::Inst()) {
         stageNumber = player->stageNumber;
         score = player->startScore;
     }
     neverEffect = 0;
     neverCount = 0;
-    UIGameMenu* menu = uiGameMenu.Get();
     if (stageNumber != 1) {
         if (stageNumber >= 105 && stageNumber % 10 == 5) {
             neverCount = ((stageNumber - 105) / 10) % 6 + 1;
             neverEffect = neverCount;
         }
-        if (menu)
-            menu->SetSpecialStage(neverEffect);
         monsterHp = MonsterHpOf(stageNumber);
     }
-    if (menu) {
-        FormatLabel(menu->labelScore, "SCORE : {0}", score);
-        menu->NextRound(stageNumber);
-    }
+    BattleEvents::Announce(&BattleListener::OnRunStarted, *this);
     StartRoutine("GamePlay", GamePlay());
 }
 
@@ -151,7 +113,7 @@ Routine MonsterManager::SaveFile()
         save.coin = player->totalCoin;
         save.randomCount = board->randomCount;
         save.upgrade = board->upgrade;
-        SettingsStore::SetString("SaveFile", save.ToJson());
+        BattleEvents::Announce(&BattleListener::OnSaveRun, save);
     }
     co_await NextFrame{};
 }
@@ -161,15 +123,11 @@ void MonsterManager::StageEnd()
     if (stageNumber >= 10)
         StartRoutine("SaveFile", SaveFile());
     if (stageNumber >= 50 && stageNumber % 10 == 0) {
-        if (AdsManager* ads = AdsManager::Inst())
-            ads->ShowVideo();
         isNext = true;
         isAuto = false;
-        if (UIGameMenu* menu = uiGameMenu.Get())
-            SetLabel(menu->labelMode, "NEXT");
+        BattleEvents::Announce(&BattleListener::OnAdBreak, stageNumber);
     }
-    if (GooglePlayGameInfo* games = GooglePlayGameInfo::Inst())
-        games->UnlockAchievement(stageNumber);
+    BattleEvents::Announce(&BattleListener::OnStageCleared, stageNumber);
     monsterTime = 2 * responeTime;
     isNext = true;
     stageNumber = Saturating::Add(stageNumber, 1);
@@ -177,21 +135,7 @@ void MonsterManager::StageEnd()
     monsterCount = 0;
     ApplySpecialStage();
     monsterHp = MonsterHpOf(stageNumber);
-
-    if (!ScreenExists())
-        return;
-    UIGameMenu* menu = uiGameMenu.Get();
-    if (!menu)
-        return;
-    menu->SetSpecialStage(neverEffect);
-    if (isAuto) {
-        FormatLabel(menu->labelEnemyNumber, "[FF6F6F]{0}[-] / {1}", stageNumber - numberOfMonsters, stageNumber);
-    } else {
-        SetLabel(menu->labelEnemyNumber, "[a0fa00]READY[-]");
-        if (Tween* warning = menu->imgNextWarning.Get())
-            warning->gameObject()->SetActive(true);
-    }
-    FormatLabel(menu->labelStage, "STAGE {0}", stageNumber);
+    BattleEvents::Announce(&BattleListener::OnStageStarted, *this);
 }
 
 void MonsterManager::ApplySpecialStage()
@@ -230,10 +174,12 @@ void MonsterManager::Spawn()
         if (!monster)
             return;
     }
-    if (Monster* m = monster->GetComponent<Monster>()) {
+    Monster* m = monster->GetComponent<Monster>();
+    if (m) {
         m->hp = hp;
         m->maxHp = hp;
-        SetLabel(m->labelHp, FormatN0(static_cast<double>(hp)));
+        if (Label* label = m->labelHp.Get())
+            label->SetText(FormatN0(static_cast<double>(hp)));
     }
     Tint(*monster);
     Place(*monster, IsReversed(stageNumber, boss));
@@ -241,6 +187,8 @@ void MonsterManager::Spawn()
     if (boss) {
         monsterCount = stageNumber;
         bossList.emplace_back(monster);
+        if (m)
+            BattleEvents::Announce(&BattleListener::OnBossSpawned, *m);
     } else {
         monsterCount += 1;
     }
@@ -271,26 +219,18 @@ void MonsterManager::Place(GameObject& monster, bool reversed)
     }
 }
 
-void MonsterManager::SetMonsterNumber(bool isBoss)
+void MonsterManager::SetMonsterNumber(bool isBoss, const Monster* killed)
 {
+    std::int32_t coins = isBoss ? Saturating::Mul(stageNumber, 10) : 10;
     if (PlayerData* player = PlayerData::Inst())
-        player->totalCoin = Saturating::Add(player->totalCoin, isBoss ? Saturating::Mul(stageNumber, 10) : 10);
-    if (UIGameMenu* menu = uiGameMenu.Get())
-        menu->SetCoin();
-    if (!ScreenExists())
-        return;
-    if (UIGameMenu* menu = uiGameMenu.Get()) {
-        FormatLabel(menu->labelScore, "SCORE : {0}", score);
-        FormatLabel(menu->labelEnemyNumber, "[FF6F6F]{0}[-] / {1}", stageNumber - numberOfMonsters, stageNumber);
-    }
+        player->totalCoin = Saturating::Add(player->totalCoin, coins);
+    BattleEvents::Announce(&BattleListener::OnMonsterKilled, *this, BattleListener::Kill{killed, isBoss, coins});
 }
 
 void MonsterManager::SetGameEnd()
 {
     isNext = true;
     isAuto = false;
-    if (UIGameMenu* menu = uiGameMenu.Get())
-        SetLabel(menu->labelMode, "NEXT");
     numberOfMonsters = stageNumber;
     for (auto& m : monsters)
         if (GameObject* o = m.Get())
@@ -304,16 +244,7 @@ void MonsterManager::SetContinueGame()
 {
     dontSave = true;
     monsterCount = 0;
-    UIGameMenu* menu = uiGameMenu.Get();
-    if (!menu)
-        return;
-    menu->isEnd = false;
-    if (GameObject* panel = menu->gameEnd.Get())
-        panel->SetActive(false);
-    SetLabel(menu->labelEnemyNumber, "[a0fa00]READY[-]");
-    FormatLabel(menu->labelStage, "STAGE {0}", stageNumber);
-    if (BoxCollider* box = menu->boxContinue.Get())
-        box->SetEnabled(false);
+    BattleEvents::Announce(&BattleListener::OnRunContinued, *this);
 }
 
 } // namespace rd

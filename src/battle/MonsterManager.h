@@ -5,8 +5,6 @@
 #include "core/Routine.h"
 #include "core/Singleton.h"
 
-#include <fmt/format.h>
-
 #include <array>
 #include <cstdint>
 #include <string>
@@ -14,11 +12,11 @@
 
 namespace rd {
 
-class Label;
-class UIGameMenu;
+class Monster;
 
 // Runs a run of stages in the play scene: numbers the stages, spawns each stage's monsters from
-// the pool, notices a cleared stage, triggers the stage-end services and keeps the score.
+// the pool, notices a cleared stage and keeps the score. What happens goes out as announcements
+// (BattleEvents): the run to save, the ad break, the cleared and the next stage, every kill.
 class MonsterManager : public Singleton<MonsterManager> {
 public:
     // Monsters of the current stage still to be killed; cleared at 0 or less.
@@ -45,7 +43,6 @@ public:
     // Templates of a normal monster and of a boss.
     std::string enemyItem;
     std::string bossItem;
-    Ref<UIGameMenu> uiGameMenu;
     // True while the game waits for NEXT.
     bool isNext = true;
     bool isAuto = false;
@@ -61,8 +58,8 @@ public:
     // Set by a continue: the run is no longer saved.
     bool dontSave = false;
 
-    // Pays a kill's coins and refreshes the HUD; the dying monster has already counted itself.
-    void SetMonsterNumber(bool isBoss);
+    // Pays a kill's coins and announces the kill; the dying monster has already counted itself.
+    void SetMonsterNumber(bool isBoss, const Monster* killed = nullptr);
     // The run ended: freezes the stage.
     void SetGameEnd();
     // Continue after the end: restarts the current stage once per run.
@@ -83,18 +80,13 @@ protected:
 
 private:
     Routine GamePlay();
-    // Stores the run under "SaveFile" (unless continued after a game over); the stage is not yet raised.
+    // Announces the run to save (unless continued after a game over); the stage is not yet raised.
     Routine SaveFile();
     void StageEnd();
     void Spawn();
     void ApplySpecialStage();
     void Place(GameObject& monster, bool reversed);
     void Tint(GameObject& monster);
-    // Formats into labelText: a kill rewrites the HUD, and that must not allocate.
-    template <class... Args>
-    void FormatLabel(const Ref<Label>& label, fmt::format_string<Args...> format, Args&&... args);
-
-    fmt::memory_buffer labelText;
 };
 
 } // namespace rd

@@ -1,18 +1,17 @@
 #include "board/GameInfo.h"
 
+#include "battle/BattleEvents.h"
 #include "board/SlotPos.h"
 #include "board/UnitMove.h"
 #include "core/Debug.h"
-#include "core/Random.h"
-#include "screens/UIGameMenu.h"
-#include "screens/UIManager.h"
-
-#include <fmt/format.h>
 #include "core/Engine.h"
 #include "core/Platform.h"
+#include "core/Random.h"
 #include "core/Resources.h"
 #include "core/Saturating.h"
 #include "data/PlayerData.h"
+
+#include <fmt/format.h>
 
 namespace rd {
 
@@ -101,15 +100,16 @@ void GameInfo::OnRandomSelect()
     randomCount = Saturating::Add(randomCount, 1);
     int e = Random::Range(0, static_cast<int>(PlayerData::kSummonPool));
     const UnitInfo& info = player->myUnitInfo[static_cast<std::size_t>(e)];
-    if (GameObject* unit = CreateUnit(info, *slot)) {
+    GameObject* unit = CreateUnit(info, *slot);
+    if (unit) {
         slot->SetPos(unit);
         unit->SetActive(true);
     }
     posList.erase(posList.begin() + k);
     SaveEntry(slot->indexWidth, slot->indexHeight)->SaveFile(true, info.unitID);
-    if (UIManager* manager = UIManager::Inst())
-        if (UIGameMenu* menu = manager->GetUI<UIGameMenu>())
-            menu->SetCoin();
+    if (unit)
+        BattleEvents::Announce(&BattleListener::OnUnitSummoned, *unit);
+    BattleEvents::Announce(&BattleListener::OnCoinsChanged, player->totalCoin);
 }
 
 void GameInfo::LoadFile()
@@ -153,15 +153,10 @@ void GameInfo::LoadFile()
     }
     randomCount = save.randomCount;
     player->totalCoin = player->startCoin;
-    UIGameMenu* menu = nullptr;
-    if (UIManager* manager = UIManager::Inst())
-        menu = manager->GetUI<UIGameMenu>();
-    if (menu)
-        menu->SetCoin();
+    BattleEvents::Announce(&BattleListener::OnCoinsChanged, player->totalCoin);
     for (std::size_t k = 0; k < save.upgrade.size(); ++k) {
         upgrade[k] = save.upgrade[k];
-        if (menu)
-            menu->OnUpgradeLoad(static_cast<int>(k));
+        BattleEvents::Announce(&BattleListener::OnUpgradeRestored, k);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "board/UnitCombination.h"
 
+#include "battle/BattleEvents.h"
 #include "battle/Unit.h"
 #include "board/ClassPos.h"
 #include "board/GameInfo.h"
@@ -9,7 +10,6 @@
 #include "core/Resources.h"
 #include "core/Saturating.h"
 #include "data/PlayerData.h"
-#include "sound_language/AudioManager.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -105,8 +105,8 @@ GameObject* UnitCombination::Merge(GameObject* m, ClassPos& o, GameObject* t, Cl
     std::erase(board->posList, &s);
     if (std::find(board->posList.begin(), board->posList.end(), &o) == board->posList.end())
         board->posList.push_back(&o);
-    if (AudioManager* audio = AudioManager::Inst())
-        audio->SetPlayOneShot("comb", 2.0f);
+    BattleEvents::Announce(&BattleListener::OnUnitMerged, *unit);
+    BattleEvents::Announce(&BattleListener::OnSound, std::string("comb"), 2.0f);
     return unit;
 }
 

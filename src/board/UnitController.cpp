@@ -9,7 +9,7 @@
 #include "core/Input.h"
 #include "core/Physics.h"
 #include "core/RaycastHit.h"
-#include "services/Global.h"
+#include "data/PlayerSettings.h"
 
 #include <algorithm>
 #include <limits>
@@ -46,8 +46,7 @@ void ExchangeSaveIds(const ClassPos& a, const ClassPos& b)
 void UnitController::Awake()
 {
     ShowCover(false);
-    if (Global* global = Global::Inst())
-        lastDragType = global->dragType;
+    lastDragType = PlayerSettings::Current().dragType;
 }
 
 void UnitController::ShowCover(bool show)
@@ -70,17 +69,15 @@ void UnitController::ResetUnitInfo()
 
 void UnitController::Update()
 {
-    Global* global = Global::Inst();
-    if (!global)
-        return;
-    if (global->dragType != lastDragType) {
+    int dragType = PlayerSettings::Current().dragType;
+    if (dragType != lastDragType) {
         DropPick();
-        lastDragType = global->dragType;
+        lastDragType = dragType;
     }
-    if (global->dragType == 0) {
+    if (dragType == 0) {
         ShowCover(false);
         DragHandling();
-    } else if (global->dragType == 1) {
+    } else if (dragType == 1) {
         ChoiceHandling();
     }
 }

@@ -12,6 +12,7 @@
 #include "services/AdsManager.h"
 #include "services/Global.h"
 #include "services/GooglePlayGameInfo.h"
+#include "services/RunSaver.h"
 #include "sound_language/AudioManager.h"
 #include "ui/Label.h"
 #include "ui/UIEventSystem.h"
@@ -79,6 +80,7 @@ GameObject* Managers::CreateForLobby()
 
     // After the screens: a first launch's lobby proposes a nickname before the record stores "GUEST".
     Persistent<PlayerData>("PlayerData");
+    Persistent<RunSaver>("RunSaver");
     Persistent<AdsManager>("AdsManager");
     Persistent<GooglePlayGameInfo>("GooglePlayGameInfo");
     return root;

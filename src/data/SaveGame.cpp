@@ -49,4 +49,6 @@ bool SaveGame::Continue(PlayerData& player)
     return true;
 }
 
+void SaveGame::Store(const SaveData& save) { SettingsStore::SetString("SaveFile", save.ToJson()); }
+
 } // namespace rd

@@ -18,6 +18,7 @@
 
 #include <charconv>
 #include <fmt/format.h>
+#include <iterator>
 
 namespace rd {
 
@@ -28,6 +29,77 @@ void SetLabel(const Ref<Label>& label, std::string_view text)
         l->SetText(text);
 }
 } // namespace
+
+template <class... Args>
+void UIGameMenu::FormatLabel(const Ref<Label>& label, fmt::format_string<Args...> format, Args&&... args)
+{
+    labelText.clear();
+    fmt::format_to(std::back_inserter(labelText), format, std::forward<Args>(args)...);
+    SetLabel(label, std::string_view(labelText.data(), labelText.size()));
+}
+
+bool UIGameMenu::Loaded() const
+{
+    UIManager* manager = UIManager::Inst();
+    return manager && manager->isExist<UIGameMenu>();
+}
+
+void UIGameMenu::OnRunStarted(const MonsterManager& stages)
+{
+    if (stages.stageNumber != 1)
+        SetSpecialStage(stages.neverEffect);
+    FormatLabel(labelScore, "SCORE : {0}", stages.score);
+    NextRound(stages.stageNumber);
+}
+
+void UIGameMenu::OnAdBreak(std::int32_t /*stage*/) { SetLabel(labelMode, "NEXT"); }
+
+void UIGameMenu::OnStageStarted(const MonsterManager& stages)
+{
+    if (!Loaded())
+        return;
+    SetSpecialStage(stages.neverEffect);
+    if (stages.isAuto) {
+        FormatLabel(labelEnemyNumber, "[FF6F6F]{0}[-] / {1}", stages.stageNumber - stages.numberOfMonsters,
+                    stages.stageNumber);
+    } else {
+        SetLabel(labelEnemyNumber, "[a0fa00]READY[-]");
+        if (Tween* warning = imgNextWarning.Get())
+            warning->gameObject()->SetActive(true);
+    }
+    FormatLabel(labelStage, "STAGE {0}", stages.stageNumber);
+}
+
+void UIGameMenu::OnMonsterKilled(const MonsterManager& stages, const Kill& /*kill*/)
+{
+    SetCoin();
+    if (!Loaded())
+        return;
+    FormatLabel(labelScore, "SCORE : {0}", stages.score);
+    FormatLabel(labelEnemyNumber, "[FF6F6F]{0}[-] / {1}", stages.stageNumber - stages.numberOfMonsters,
+                stages.stageNumber);
+}
+
+void UIGameMenu::OnRunLost()
+{
+    if (Loaded())
+        ShowGameEnd();
+}
+
+void UIGameMenu::OnRunContinued(const MonsterManager& stages)
+{
+    isEnd = false;
+    if (GameObject* panel = gameEnd.Get())
+        panel->SetActive(false);
+    SetLabel(labelEnemyNumber, "[a0fa00]READY[-]");
+    FormatLabel(labelStage, "STAGE {0}", stages.stageNumber);
+    if (BoxCollider* box = boxContinue.Get())
+        box->SetEnabled(false);
+}
+
+void UIGameMenu::OnCoinsChanged(std::int32_t /*coins*/) { SetCoin(); }
+
+void UIGameMenu::OnUpgradeRestored(std::size_t k) { OnUpgradeLoad(static_cast<int>(k)); }
 
 void UIGameMenu::Awake()
 {
@@ -300,6 +372,7 @@ void UIGameMenu::ShowGameEnd()
         panel->SetActive(true);
     if (stages) {
         SetLabel(labelScoreEnd, fmt::format("SCORE : {0}", stages->score));
+        SetLabel(labelMode, "NEXT");
         stages->SetGameEnd();
     }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "battle/BattleEvents.h"
 #include "core/BoxCollider.h"
 #include "core/GameObject.h"
 #include "core/Ref.h"
@@ -7,6 +8,8 @@
 #include "screens/UIBase.h"
 #include "ui/Label.h"
 
+#include <fmt/format.h>
+
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -14,8 +17,8 @@
 namespace rd {
 
 // The battle's heads-up display: counters, summon and upgrade buttons, speed and attack-type
-// controls, the next/auto button and the end panel.
-class UIGameMenu : public UIBase {
+// controls, the next/auto button and the end panel. Follows the battle's announcements.
+class UIGameMenu : public UIBase, private BattleListener {
 public:
     Ref<Label> labelStage;
     Ref<Label> labelMode;
@@ -86,6 +89,20 @@ protected:
     void Awake() override;
 
 private:
+    void OnRunStarted(const MonsterManager& stages) override;
+    void OnAdBreak(std::int32_t stage) override;
+    void OnStageStarted(const MonsterManager& stages) override;
+    void OnMonsterKilled(const MonsterManager& stages, const Kill& kill) override;
+    void OnRunLost() override;
+    void OnRunContinued(const MonsterManager& stages) override;
+    void OnCoinsChanged(std::int32_t coins) override;
+    void OnUpgradeRestored(std::size_t k) override;
+
+    // Whether the screen manager holds this screen (it may be on its way out).
+    bool Loaded() const;
+    // Formats into labelText: a kill rewrites the HUD, and that must not allocate.
+    template <class... Args>
+    void FormatLabel(const Ref<Label>& label, fmt::format_string<Args...> format, Args&&... args);
     void AskForReview();
     // Shows the cover of upgrade k while its next level costs more than the coins.
     void SetCover(std::size_t k, std::int32_t level, std::int32_t coins);
@@ -98,6 +115,8 @@ private:
     bool isAuto = false;
     // The speed menu bar is out.
     bool openSpeedMenu = false;
+    fmt::memory_buffer labelText;
+    BattleEvents::Subscription events{*this};
 };
 
 } // namespace rd

@@ -37,6 +37,8 @@ void AdsManager::ShowVideo()
     });
 }
 
+void AdsManager::OnAdBreak(std::int32_t /*stage*/) { ShowVideo(); }
+
 void AdsManager::HandleShowResultVedio(AdsService::ShowResult result)
 {
     switch (result) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "battle/BattleEvents.h"
 #include "core/Singleton.h"
 #include "services/AdsService.h"
 
@@ -7,8 +8,9 @@
 namespace rd {
 
 // Shows an occasional full-screen video between stages of a long run: at most one for every ten
-// minutes of play. A video grants nothing; its outcome only goes to the log.
-class AdsManager : public Singleton<AdsManager> {
+// minutes of play, asked for at the battle's ad breaks. A video grants nothing; its outcome only
+// goes to the log.
+class AdsManager : public Singleton<AdsManager>, private BattleListener {
 public:
     // Seconds of frame time since the manager was created or the last video was asked for.
     float adTime = 0;
@@ -29,8 +31,10 @@ protected:
 
 private:
     void HandleShowResultVedio(AdsService::ShowResult result);
+    void OnAdBreak(std::int32_t stage) override;
 
     std::shared_ptr<AdsService> service;
+    BattleEvents::Subscription events{*this};
 };
 
 } // namespace rd

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Routine.h"
 #include "core/Singleton.h"
+#include "data/PlayerSettings.h"
 
 #include <optional>
 #include <string>
@@ -12,10 +13,11 @@ namespace rd {
 // Holder of the player settings read all over the game, and the game's link to its score server.
 class Global : public Singleton<Global> {
 public:
-    // Placement mode: 0 drag and drop, 1 choose and use.
-    int dragType = 0;
+    // Placement mode: 0 drag and drop, 1 choose and use. Kept with the running engine's player
+    // settings, where the board's placement input reads it.
+    int& dragType = PlayerSettings::Current().dragType;
     // Current language: 0 Korean, 1 English.
-    int language = 0;
+    int& language = PlayerSettings::Current().language;
     // The score server's base address, ending in "/".
     static inline std::string urls;
 

@@ -54,6 +54,8 @@ void GooglePlayGameInfo::UnlockAchievement(int score)
     Service().ReportProgress(GPGSIds::StageAchievements()[static_cast<std::size_t>(score / 10 - 1)], 100.0);
 }
 
+void GooglePlayGameInfo::OnStageCleared(std::int32_t stage) { UnlockAchievement(stage); }
+
 void GooglePlayGameInfo::ShowAchievementUI()
 {
     if (!isLogin)

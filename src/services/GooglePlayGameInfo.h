@@ -1,4 +1,5 @@
 #pragma once
+#include "battle/BattleEvents.h"
 #include "core/Singleton.h"
 #include "services/GamesService.h"
 
@@ -9,7 +10,7 @@ namespace rd {
 // The game's link to the online games service: signs the player in on request, unlocks an
 // achievement for every tenth stage up to 100 while signed in, and opens the service's achievements
 // screen. Sets the service up just before its first frame and signs out when destroyed.
-class GooglePlayGameInfo : public Singleton<GooglePlayGameInfo> {
+class GooglePlayGameInfo : public Singleton<GooglePlayGameInfo>, private BattleListener {
 public:
     // True after a sign-in that succeeded, false after one that failed; nothing else changes it.
     bool isLogin = false;
@@ -34,7 +35,9 @@ protected:
     void OnDestroy() override;
 
 private:
+    void OnStageCleared(std::int32_t stage) override;
     std::shared_ptr<GamesService> service;
+    BattleEvents::Subscription events{*this};
 };
 
 } // namespace rd

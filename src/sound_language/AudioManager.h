@@ -1,4 +1,5 @@
 #pragma once
+#include "battle/BattleEvents.h"
 #include "core/Singleton.h"
 
 #include <filesystem>
@@ -8,8 +9,9 @@
 namespace rd {
 
 // Plays short sounds by name ("click", "comb", "hit"), each loaded on its first play and kept.
-// Nothing plays while the player has switched sound off ("Sound" in the settings store).
-class AudioManager : public Singleton<AudioManager> {
+// Nothing plays while the player has switched sound off ("Sound" in the settings store). Plays the
+// sounds the battle announces too.
+class AudioManager : public Singleton<AudioManager>, private BattleListener {
 public:
     // The clip cache: sound name -> packaged file.
     std::unordered_map<std::string, std::filesystem::path> dicSounds;
@@ -21,6 +23,11 @@ public:
 
 protected:
     void Awake() override;
+
+private:
+    void OnSound(const std::string& name, float volume) override { SetPlayOneShot(name, volume); }
+
+    BattleEvents::Subscription events{*this};
 };
 
 } // namespace rd

@@ -1,0 +1,126 @@
+#include "battle/BattleEvents.h"
+#include "core/SettingsStore.h"
+#include "data/SaveData.h"
+#include "support/PlayFixture.h"
+
+#include <gmock/gmock.h>
+
+#include <fmt/format.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rd {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+// Writes what it hears as lines, in the order it hears them.
+class Hearing : public BattleListener {
+public:
+    std::vector<std::string> lines;
+    // Runs when a stage is cleared, after the line is written.
+    std::function<void()> onCleared;
+
+    void OnSaveRun(const SaveData& save) override { lines.push_back(fmt::format("save {}", save.stage)); }
+    void OnAdBreak(std::int32_t stage) override { lines.push_back(fmt::format("ad break {}", stage)); }
+    void OnStageCleared(std::int32_t stage) override
+    {
+        lines.push_back(fmt::format("cleared {}", stage));
+        if (onCleared)
+            onCleared();
+    }
+    void OnStageStarted(const MonsterManager& stages) override
+    {
+        lines.push_back(fmt::format("started {}", stages.stageNumber));
+    }
+    void OnBossSpawned(const Monster& boss) override { lines.push_back(fmt::format("boss {}", boss.hp)); }
+    void OnMonsterKilled(const MonsterManager& stages, const Kill& kill) override
+    {
+        lines.push_back(fmt::format("kill boss={} coins={} named={} score={}", kill.boss, kill.coins,
+                                    kill.monster != nullptr, stages.score));
+    }
+    void OnRunLost() override { lines.push_back("lost"); }
+
+private:
+    BattleEvents::Subscription events{*this};
+};
+
+class BattleEventsTest : public PlayFixture {};
+
+TEST_F(BattleEventsTest, ListenersHearInTheOrderTheyCameAndOneThatLeavesHearsNoMore)
+{
+    auto first = std::make_unique<Hearing>();
+    auto second = std::make_unique<Hearing>();
+    auto third = std::make_unique<Hearing>();
+    std::unique_ptr<Hearing> late;
+    std::vector<std::string> order;
+    first->onCleared = [&] { order.push_back("first"); };
+    // The second, as it hears, sends the third away and brings a new one.
+    second->onCleared = [&] {
+        order.push_back("second");
+        third.reset();
+        if (!late) {
+            late = std::make_unique<Hearing>();
+            late->onCleared = [&] { order.push_back("late"); };
+        }
+    };
+    third->onCleared = [&] { order.push_back("third"); };
+
+    BattleEvents::Announce(&BattleListener::OnStageCleared, 1);
+    EXPECT_THAT(order, ElementsAre("first", "second"));
+    order.clear();
+    BattleEvents::Announce(&BattleListener::OnStageCleared, 2);
+    EXPECT_THAT(order, ElementsAre("first", "second", "late"));
+}
+
+TEST_F(BattleEventsTest, AStageEndAnnouncesTheSaveTheAdBreakTheClearedAndTheNextStageInOrder)
+{
+    const std::vector<std::pair<int, std::vector<std::string>>> table{
+        {9, {"cleared 9", "started 10"}},
+        {10, {"save 11", "cleared 10", "started 11"}},
+        {49, {"save 50", "cleared 49", "started 50"}},
+        {50, {"save 51", "ad break 50", "cleared 50", "started 51"}},
+        {60, {"save 61", "ad break 60", "cleared 60", "started 61"}},
+    };
+    for (const auto& [stage, expected] : table) {
+        engine.reset();
+        SetUp();
+        SettingsStore::DeleteKey("SaveFile");
+        StartBattle(stage);
+        HoldFire();
+        Hearing hearing;
+        ClearStage();
+        std::erase_if(hearing.lines, [](const std::string& line) { return line.starts_with("kill") || line.starts_with("boss"); });
+        EXPECT_THAT(hearing.lines, ElementsAreArray(expected)) << "stage " << stage;
+        EXPECT_EQ(SettingsStore::HasKey("SaveFile"), stage >= 10) << "the saving service kept stage " << stage;
+        if (stage % 10 == 0) {
+            EXPECT_EQ(menu().labelMode->text(), "NEXT") << "the battle screen heard the ad break";
+        }
+    }
+}
+
+TEST_F(BattleEventsTest, ABossComesAndDiesWithItsCoinsAndAMonsterAtTheEndLosesTheRunOnce)
+{
+    StartBattle(20, 500);
+    HoldFire();
+    Hearing hearing;
+    PressNext();
+    ASSERT_TRUE(RunUntil([&] { return !LiveMonsters().empty(); }));
+    LiveMonsters()[0]->hp = 0;
+    Frames(1);
+    EXPECT_THAT(hearing.lines, ElementsAre("boss 400", "kill boss=true coins=200 named=true score=700", "save 21",
+                                           "cleared 20", "started 21"));
+
+    hearing.lines.clear();
+    PressNext();
+    ASSERT_TRUE(RunUntil([&] { return menu().isEnd; }, 60 * 120));
+    Frames(60);
+    EXPECT_THAT(hearing.lines, ElementsAre("lost")) << "the other monsters are put away with the run";
+}
+
+} // namespace
+} // namespace rd
