@@ -59,7 +59,8 @@ struct EngineState {
         bool unsaved = false;
     };
 
-    explicit EngineState(Engine& owner) : engine(owner) {}
+    // Room for every type kept by Local is made here, once: they are all numbered before main runs.
+    explicit EngineState(Engine& owner) : engine(owner), locals(localTypes) {}
     EngineState(const EngineState&) = delete;
     EngineState& operator=(const EngineState&) = delete;
 
@@ -71,11 +72,9 @@ struct EngineState {
     template <class T>
     T& Local()
     {
-        // Asked thousands of times a frame: the making stays out of line, so this inlines.
-        const std::size_t index = localIndex<T>;
-        if (index < locals.size() && locals[index])
-            return *static_cast<T*>(locals[index].get());
-        return MakeLocal<T>(index);
+        // Asked thousands of times a frame: a plain index, and the making stays out of line.
+        std::shared_ptr<void>& kept = locals[localIndex<T>];
+        return kept ? *static_cast<T*>(kept.get()) : MakeLocal<T>(kept);
     }
 
     Engine& engine;
@@ -98,12 +97,10 @@ private:
     static inline const std::size_t localIndex = localTypes++;
 
     template <class T>
-    [[gnu::noinline]] T& MakeLocal(std::size_t index)
+    [[gnu::noinline]] static T& MakeLocal(std::shared_ptr<void>& kept)
     {
-        if (index >= locals.size())
-            locals.resize(index + 1);
-        locals[index] = std::make_shared<T>();
-        return *static_cast<T*>(locals[index].get());
+        kept = std::make_shared<T>();
+        return *static_cast<T*>(kept.get());
     }
 
     std::vector<std::shared_ptr<void>> locals;

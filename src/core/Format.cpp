@@ -92,7 +92,9 @@ void FormatN0(double value, std::string& out)
     } while (magnitude > 0);
     if (n < 0)
         *--at = '-';
-    out.assign(at, end);
+    // Hit points reformat every frame: assigned as a view, the copy inlines here, where assign(first,
+    // last) stayed a call.
+    out = std::string_view(at, static_cast<std::size_t>(end - at));
 }
 
 void SetThousandsSeparator(std::string_view text) { EngineState::Current().thousandsSeparator = text; }

@@ -150,9 +150,8 @@ void Physics::Deliver(State& s, Callback event, Collider& self, Collider& other)
 }
 
 // Exit to each side that entered and is still active; an inactive side hears nothing.
-void Physics::EndContact(std::vector<Contact>& list, std::size_t index)
+void Physics::EndContact(State& s, std::vector<Contact>& list, std::size_t index)
 {
-    State& s = S();
     Contact& ending = list[index];
     // An area switched off ends hundreds of contacts at once; mostly nobody listens for the exit.
     if (!((ending.a->gameObject()->componentHooks | ending.b->gameObject()->componentHooks) &
@@ -265,12 +264,12 @@ void Physics::IndexSides(State& s)
 void Physics::EndContacts(Collider& collider, bool notify)
 {
     State& s = S();
-    auto end = [notify](std::vector<Contact>& list, std::size_t i) {
+    auto end = [&s, notify](std::vector<Contact>& list, std::size_t i) {
         if (list[i].dead)
             return;
         list[i].dead = true;
         if (notify)
-            EndContact(list, i);
+            EndContact(s, list, i);
     };
     // The step indexed the collider's contacts as a (one run of the set) and as b (by proxy).
     std::vector<Contact>& set = s.contacts;
@@ -398,7 +397,7 @@ void Physics::Step()
     // destroy them or add colliders without disturbing this step.
     for (std::size_t k = 0; k < s.ended.size(); ++k)
         if (!s.ended[k].dead)
-            EndContact(s.ended, k);
+            EndContact(s, s.ended, k);
     for (std::size_t k = 0; k < s.contacts.size(); ++k)
         BeginOrStay(s, k);
     s.ended.clear();

@@ -53,7 +53,7 @@ private:
     static std::uint8_t HookFor(Callback callback);
     // Whether self's object has a component that hears the callback.
     static bool Listens(const Collider& self, Callback callback);
-    static void EndContact(std::vector<Contact>& list, std::size_t index);
+    static void EndContact(State& s, std::vector<Contact>& list, std::size_t index);
     static void BeginOrStay(State& s, std::size_t index);
     // The set's contact with the key among [runStart, runEnd), UINT32_MAX when it has none.
     static std::uint32_t FindContact(const State& s, std::uint32_t runStart, std::uint32_t runEnd, std::uint64_t key);
