@@ -4,6 +4,7 @@
 #include "core/Vector2.h"
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -73,6 +74,7 @@ struct EngineState {
     T& Local()
     {
         // Asked thousands of times a frame: a plain index, and the making stays out of line.
+        assert(localIndex<T> < locals.size() && "a type kept by Local was numbered after the engine started");
         std::shared_ptr<void>& kept = locals[localIndex<T>];
         return kept ? *static_cast<T*>(kept.get()) : MakeLocal<T>(kept);
     }
