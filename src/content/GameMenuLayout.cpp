@@ -41,7 +41,7 @@ void AddUpgrades(GameObject* root, M* menu)
     }
 }
 
-// The chosen rule's button is lit (blue, ringed); the others stay grey.
+// The chosen rule's button is lit (blue); the others stay grey.
 void AddAttackTypes(GameObject* root, M* menu)
 {
     const char* kinds[3][2] = {{"가까이", "NEAR"}, {"차례로", "TURN"}, {"나누어", "SPREAD"}};
@@ -53,11 +53,7 @@ void AddAttackTypes(GameObject* root, M* menu)
                                           {-255.0f + 100.0f * static_cast<float>(i), -490, 0}, 92, 80,
                                           Widgets::Call(menu, types[i]), {}, i == 0 ? Palette::buttonBlue : Palette::buttonGrey);
         Widgets::Caption(type, kinds[i][0], kinds[i][1], 22);
-        GameObject* o = type->gameObject();
-        menu->spriteAttackType[i] = o->GetComponent<Sprite>();
-        GameObject* mark = Widgets::AddPanel(o, "objAttackTypeOn", {}, 100, 88, Color::White(), "ring")->gameObject();
-        mark->SetActive(i == 0);
-        menu->objAttackTypeOn[i] = mark;
+        menu->spriteAttackType[i] = type->gameObject()->GetComponent<Sprite>();
     }
 }
 

@@ -440,7 +440,7 @@ void SceneRenderer::AddWorldSprite(const Sprite& sprite)
         break;
     case Shape::Monster:
     case Shape::Boss:
-        // The body matches the monster's hit sphere (radius 0.32 of a unit).
+        // The body is the hit sphere's (radius 0.32 of a unit) times the sprite's size.
         e.color = Pick(tint, shape == Shape::Boss ? Palette::boss : Palette::monster);
         e.rect = Centered(c, 0.64f * side, 0.64f * side);
         break;

@@ -255,13 +255,9 @@ void UIGameMenu::SetAttackType(std::int32_t type)
 
 void UIGameMenu::ShowAttackType(std::int32_t type)
 {
-    for (std::size_t k = 0; k < spriteAttackType.size(); ++k) {
-        bool on = static_cast<std::int32_t>(k) == type;
+    for (std::size_t k = 0; k < spriteAttackType.size(); ++k)
         if (Sprite* face = spriteAttackType[k].Get())
-            face->color = on ? colorAttackTypeOn : colorAttackTypeOff;
-        if (GameObject* mark = objAttackTypeOn[k].Get())
-            mark->SetActive(on);
-    }
+            face->color = static_cast<std::int32_t>(k) == type ? colorAttackTypeOn : colorAttackTypeOff;
 }
 
 void UIGameMenu::OnClickContinue()

@@ -47,9 +47,8 @@ public:
 
     // Slide of the speed menu bar.
     Ref<Tween> objSpeedBar;
-    // The faces of the three attack-type buttons and the marks that light the chosen one.
+    // The faces of the three attack-type buttons: the chosen one is lit.
     std::array<Ref<Sprite>, 3> spriteAttackType{};
-    std::array<Ref<GameObject>, 3> objAttackTypeOn{};
     Color colorAttackTypeOn = Color::White();
     Color colorAttackTypeOff = Color::White();
 

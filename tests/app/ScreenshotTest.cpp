@@ -164,8 +164,8 @@ TEST_P(ScreenshotTest, MessageBoxOverTheDimmedLobby)
     ExpectModalOver(frame, before.get(), box->labelText->gameObject()->parent());
     ExpectGlyphs(frame, box->labelText.Get(), Text("게임을\n종료 하시겠습니까?", "Are you sure\nyou want to quit the game?"));
     ExpectFace(frame, "btnYes", Palette::buttonGreen);
-    ExpectCaption(frame, "btnYes", "YES");
-    ExpectCaption(frame, "btnNo", "NO");
+    ExpectCaption(frame, "btnYes", Text("예", "YES"));
+    ExpectCaption(frame, "btnNo", Text("아니오", "NO"));
 }
 
 TEST_P(ScreenshotTest, BattleWithUnitsAndMonsters)
