@@ -35,8 +35,6 @@ public:
     static constexpr float cardDelay = 0.5f;
     // How far a resting press may wander, as a share of the screen's shorter side.
     static constexpr float stillReach = 0.02f;
-    // Whether a unit's card shows now.
-    bool CardShown() const { return cardShown; }
 
 protected:
     void Awake() override;

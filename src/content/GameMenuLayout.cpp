@@ -51,7 +51,8 @@ void AddAttackTypes(GameObject* root, M* menu)
     for (std::size_t i = 0; i < 3; ++i) {
         Button* type = Widgets::AddButton(root, "btnAttackType" + std::to_string(i + 1),
                                           {-255.0f + 100.0f * static_cast<float>(i), -490, 0}, 92, 80,
-                                          Widgets::Call(menu, types[i]), {}, i == 0 ? Palette::buttonBlue : Palette::buttonGrey);
+                                          Widgets::Call(menu, types[i]), {},
+                                          i == 0 ? menu->colorAttackTypeOn : menu->colorAttackTypeOff);
         Widgets::Caption(type, kinds[i][0], kinds[i][1], 22);
         menu->spriteAttackType[i] = type->gameObject()->GetComponent<Sprite>();
     }

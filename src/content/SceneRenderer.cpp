@@ -153,6 +153,8 @@ const char* ClassName(int colourClass)
 
 // The texts of the level badges: a unit tops out at 6, the rest is a margin.
 constexpr std::array<std::string_view, 9> kDigits{"1", "2", "3", "4", "5", "6", "7", "8", "9"};
+// Radius of a unit's level badge, as a share of the unit's width.
+constexpr float kLevelBadge = 0.2f;
 
 // Level circles of a unit that are shown now.
 int ShownCircles(const Unit& unit)
@@ -808,7 +810,7 @@ void SceneRenderer::PaintUnit(const Element& e)
     if (level < 1)
         return;
     std::string_view digit = kDigits[static_cast<std::size_t>(std::min(level, 9) - 1)];
-    float radius = levelBadge * w;
+    float radius = kLevelBadge * w;
     float x = r.x + r.w - 0.2f * w, y = r.y + r.h - 0.2f * w;
     c.FillCircle(x, y, radius, Faded(Palette::backdrop, e.color.a));
     c.StrokeCircle(x, y, radius, Faded(Color::White(), e.color.a), std::max(1.5f, radius * 0.14f));

@@ -98,9 +98,6 @@ public:
         std::uint32_t sequence = 0;
     };
 
-    // Radius of a unit's level badge, as a share of the unit's width.
-    static constexpr float levelBadge = 0.2f;
-
     // Reserves the frame's lists.
     SceneRenderer();
 
