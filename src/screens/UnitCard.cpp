@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <utility>
 
 namespace rd {
 
@@ -33,11 +34,14 @@ constexpr std::array<ClassWords, 6> kClasses{{
     {"B2B2B2", {"회색", "GREY"}, {"속도", "SPEED"}},
 }};
 
-// Formats for the other lines, Korean then English.
-constexpr std::array<const char*, 2> kSkill{"스킬 {0} {1}%", "SKILL {0} {1}%"};
-constexpr std::array<const char*, 2> kLevel{"레벨 {0}", "LEVEL {0}"};
-constexpr std::array<const char*, 2> kAttack{"공격력 {0}", "ATTACK {0}"};
-constexpr std::array<const char*, 2> kSpeed{"공격 속도 {0:.1f}/초", "SPEED {0:.1f}/s"};
+// A line in the card's language: 0 Korean, else English.
+template <class... A>
+std::string Say(std::size_t k, fmt::format_string<A...> korean, fmt::format_string<A...> english, A&&... args)
+{
+    return fmt::format(k == 0 ? korean : english, std::forward<A>(args)...);
+}
+
+std::string Level(std::size_t k, const UnitInfo& info) { return Say(k, "레벨 {0}", "LEVEL {0}", info.Level()); }
 
 void SetLabel(const Ref<Label>& label, const std::string& text)
 {
@@ -58,7 +62,7 @@ UnitCard::Texts UnitCard::Describe(const UnitInfo& info, std::int32_t upgrade, s
     auto k = static_cast<std::size_t>(language == 0 ? 0 : 1);
     int colourClass = info.ColorClass();
     if (colourClass < 1 || colourClass > 6)
-        return {"?", "", fmt::format(fmt::runtime(kLevel[k]), info.Level()), "", ""};
+        return {"?", "", Level(k, info), "", ""};
     const ClassWords& words = kClasses[static_cast<std::size_t>(colourClass - 1)];
     // A special stage that forbids the skill leaves it no chance.
     auto type = static_cast<Effect::EffectType>(colourClass);
@@ -67,10 +71,10 @@ UnitCard::Texts UnitCard::Describe(const UnitInfo& info, std::int32_t upgrade, s
     double shots = 5.0 / static_cast<double>(Unit::ShotCountdown(info, upgrade, neverEffect));
     Texts texts;
     texts.unitClass = fmt::format("[{0}]{1}[-]", words.hex, words.colour[k]);
-    texts.skill = fmt::format(fmt::runtime(kSkill[k]), words.skill[k], chance);
-    texts.level = fmt::format(fmt::runtime(kLevel[k]), info.Level());
-    texts.attack = fmt::format(fmt::runtime(kAttack[k]), std::int64_t{info.unitAttack} * upgrade);
-    texts.speed = fmt::format(fmt::runtime(kSpeed[k]), shots);
+    texts.skill = Say(k, "스킬 {0} {1}%", "SKILL {0} {1}%", words.skill[k], chance);
+    texts.level = Level(k, info);
+    texts.attack = Say(k, "공격력 {0}", "ATTACK {0}", std::int64_t{info.unitAttack} * upgrade);
+    texts.speed = Say(k, "공격 속도 {0:.1f}/초", "SPEED {0:.1f}/s", shots);
     return texts;
 }
 
