@@ -16,7 +16,7 @@ namespace {
 // with the catalogue by the bot's balance runs (README, "Balance").
 constexpr float kWalkSpeed = 2.3f;
 // The body is drawn larger than the hit sphere and the hit points in a large font, so that both
-// can be followed on a phone; neither touches the collider.
+// can be followed on a phone; neither touches the collider. The label clears a boss's crown.
 constexpr float kBodySize = 1.35f;
 constexpr int kHpFontSize = 32;
 
@@ -34,7 +34,7 @@ GameObject* BuildMonster(GameObject* parent, bool boss)
     sprite->spriteName = boss ? "boss" : "monster";
     sprite->size = {kBodySize, kBodySize};
     GameObject* hpObject = GameObject::Create("labelHp", body);
-    hpObject->localPosition = {0, 0.1f, 0.72f};
+    hpObject->localPosition = {0, 0.1f, 0.8f};
     auto* label = hpObject->AddComponent<Label>();
     label->fontSize = kHpFontSize;
 
