@@ -226,16 +226,7 @@ TEST_P(ScreenshotTest, AUnitsCardShowsWhileAPressRestsOnIt)
     const Unit* unit = slot->unit->GetComponentInChildren<Unit>();
     ASSERT_TRUE(unit && unit->unitInfo);
     Vector2 at = board->cam->WorldToScreenPoint(slot->unit->position());
-    auto pointer = [&](Uint32 type) {
-        SDL_Event e{};
-        e.type = type;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.x = static_cast<int>(at.x);
-        e.button.y = static_cast<int>(at.y);
-        SDL_PushEvent(&e);
-        runner->Frame(false);
-    };
-    pointer(SDL_MOUSEBUTTONDOWN);
+    Pointer(SDL_MOUSEBUTTONDOWN, at);
     // Past half a second of resting.
     Frames(40);
     UnitCard* card = Screen<UIGameMenu>()->gameObject()->GetComponentInChildren<UnitCard>(true);
@@ -249,7 +240,7 @@ TEST_P(ScreenshotTest, AUnitsCardShowsWhileAPressRestsOnIt)
     ExpectGlyphs(frame, card->labelLevel.Get(), texts.level);
     ExpectGlyphs(frame, card->labelAttack.Get(), texts.attack);
     ExpectGlyphs(frame, card->labelSpeed.Get(), texts.speed);
-    pointer(SDL_MOUSEBUTTONUP);
+    Pointer(SDL_MOUSEBUTTONUP, at);
     Frames(1);
     EXPECT_FALSE(card->gameObject()->activeSelf());
 }
