@@ -48,6 +48,9 @@ public:
     virtual void OnUpgradeRestored(std::size_t /*k*/) {}
     // A short sound by name ("hit", "comb"...) at a volume scale.
     virtual void OnSound(const std::string& /*name*/, float /*volume*/) {}
+    // A press rested on a unit long enough to read its card; released when the press lets go.
+    virtual void OnUnitHeld(const GameObject& /*unit*/) {}
+    virtual void OnUnitReleased() {}
 
 protected:
     ~BattleListener() = default;

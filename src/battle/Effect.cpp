@@ -9,6 +9,9 @@
 #include "core/Random.h"
 #include "core/Resources.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace rd {
 
 std::int32_t Effect::NeverEffect()
@@ -78,6 +81,18 @@ void Effect::PlaceNear(GameObject& area, const GameObject& at)
     area.localScale = Vector3::One();
 }
 
+std::int32_t Effect::SkillChance(EffectType type, std::int32_t level)
+{
+    switch (type) {
+    // A draw r of 0..99 kills when r < 0.4 level, compared as floats: ceil(0.4 level) of the 100 draws.
+    case EffectType::Death:
+        return static_cast<std::int32_t>(std::clamp(std::ceil(0.4f * static_cast<float>(level)), 0.0f, 100.0f));
+    case EffectType::Summons: return std::clamp(level, 0, 100);
+    case EffectType::None: return 0;
+    default: return 100;
+    }
+}
+
 void Effect::ApplySkill()
 {
     Monster* m = monster.Get();
@@ -104,7 +119,7 @@ void Effect::ApplySkill()
         break;
     case EffectType::Death: {
         int r = Random::Range(0, 100);
-        if (static_cast<float>(r) < 0.4f * static_cast<float>(level) && !m->isBoss) {
+        if (r < SkillChance(effectType, level) && !m->isBoss) {
             if (GameObject* marker = SkillObject("Items/Death")) {
                 marker->SetPosition(target.position());
                 marker->localScale = Vector3::One();
@@ -116,7 +131,7 @@ void Effect::ApplySkill()
     }
     case EffectType::Summons: {
         int r = Random::Range(0, 100);
-        if (r >= level)
+        if (r >= SkillChance(effectType, level))
             break;
         GameObject* area = SkillObject("Items/Summons");
         // One living area per effect object.

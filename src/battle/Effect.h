@@ -38,6 +38,9 @@ public:
 
     // The skill forbidden on the current stage (0 when none or when there is no stage manager).
     static std::int32_t NeverEffect();
+    // Percent of hits (0..100) on which a skill acts, at an upgrade level: Death and Summons
+    // gamble, the others act on every hit.
+    static std::int32_t SkillChance(EffectType type, std::int32_t level);
 
 protected:
     void Awake() override;

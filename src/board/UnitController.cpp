@@ -1,5 +1,6 @@
 #include "board/UnitController.h"
 
+#include "battle/BattleEvents.h"
 #include "battle/Unit.h"
 #include "board/ClassPos.h"
 #include "board/GameInfo.h"
@@ -9,6 +10,7 @@
 #include "core/Input.h"
 #include "core/Physics.h"
 #include "core/RaycastHit.h"
+#include "core/Time.h"
 #include "data/PlayerSettings.h"
 
 #include <algorithm>
@@ -74,6 +76,8 @@ void UnitController::Update()
         DropPick();
         lastDragType = dragType;
     }
+    if (LongPress())
+        return;
     if (dragType == 0) {
         ShowCover(false);
         DragHandling();
@@ -105,6 +109,55 @@ UnitController::Probe UnitController::Cast(bool units) const
     return probe;
 }
 
+void UnitController::WatchPress(GameObject& u)
+{
+    pressedUnit = &u;
+    pressedAt = Input::pointerPosition();
+    pressedTime = 0;
+}
+
+bool UnitController::PointerStill() const
+{
+    GameInfo* board = GameInfo::Inst();
+    Camera* camera = board ? board->cam.Get() : nullptr;
+    if (!camera)
+        return false;
+    Vector2 screen = camera->screenSize();
+    float reach = stillReach * std::min(screen.x, screen.y);
+    Vector2 d = Input::pointerPosition() - pressedAt;
+    return d.x * d.x + d.y * d.y <= reach * reach;
+}
+
+bool UnitController::LongPress()
+{
+    if (cardShown) {
+        // The release frame is the card's too: a held unit is not dropped.
+        if (!Input::PointerHeld() || !pressedUnit) {
+            cardShown = false;
+            pressedUnit.Reset();
+            BattleEvents::Announce(&BattleListener::OnUnitReleased);
+        }
+        return true;
+    }
+    GameObject* u = pressedUnit.Get();
+    if (!u)
+        return false;
+    if (!Input::PointerHeld() || !PointerStill()) {
+        pressedUnit.Reset();
+        return false;
+    }
+    pressedTime += Time::deltaTime;
+    if (pressedTime < cardDelay)
+        return false;
+    // Reading a card moves nothing: a held unit goes back, a selection is let go.
+    if (lastDragType == 0)
+        PutBack();
+    ResetUnitInfo();
+    cardShown = true;
+    BattleEvents::Announce(&BattleListener::OnUnitHeld, *u);
+    return true;
+}
+
 void UnitController::DragHandling()
 {
     GameObject* held = unit.Get();
@@ -122,6 +175,7 @@ void UnitController::DragHandling()
             if (BoxCollider* box = move->boxCollider.Get())
                 box->SetEnabled(false);
         tempClassPos = probe.slot->classPos;
+        WatchPress(*probe.unitHit);
         return;
     }
 
@@ -251,10 +305,12 @@ void UnitController::TapUnit(GameObject& u)
     GameObject* selected = unit.Get();
     if (!selected) {
         Select(u);
+        WatchPress(u);
         return;
     }
     if (Number(u) == Number(*selected)) {
         ResetUnitInfo();
+        WatchPress(u);
         return;
     }
     ClassPos& before = *classPosBefore;

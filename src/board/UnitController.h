@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Ref.h"
 #include "core/Singleton.h"
+#include "core/Vector2.h"
 #include "core/Vector3.h"
 
 namespace rd {
@@ -11,7 +12,8 @@ class SlotPos;
 class UnitMove;
 
 // Turns touches on the board into moves, swaps and merges of units, in drag-and-drop mode
-// (dragType 0) or choose-and-use mode (dragType 1).
+// (dragType 0) or choose-and-use mode (dragType 1). In both, a press that rests on a unit for
+// cardDelay seconds shows the unit's card instead, until the press lets go.
 class UnitController : public Singleton<UnitController> {
 public:
     // The held (mode 0) or selected (mode 1) unit.
@@ -28,6 +30,11 @@ public:
 
     // Back to idle: the held unit's collider on again, selection and marker cleared.
     void ResetUnitInfo();
+
+    // Seconds (engine time) a press rests on a unit before its card shows.
+    static constexpr float cardDelay = 0.5f;
+    // How far a resting press may wander, as a share of the screen's shorter side.
+    static constexpr float stillReach = 0.02f;
 
 protected:
     void Awake() override;
@@ -54,9 +61,19 @@ private:
     void PutBack();
     Probe Cast(bool units) const;
     void ShowCover(bool show);
+    // Starts timing a press on a unit that may become a long press.
+    void WatchPress(GameObject& u);
+    // Times the watched press; true while the card shows, when the press does nothing else.
+    bool LongPress();
+    bool PointerStill() const;
 
     // The mode of the last frame: a pick made in one mode means nothing in the other.
     int lastDragType = 0;
+    // The unit under a press that has not moved yet, where the press began and how long it rests.
+    Ref<GameObject> pressedUnit;
+    Vector2 pressedAt;
+    float pressedTime = 0;
+    bool cardShown = false;
 };
 
 } // namespace rd

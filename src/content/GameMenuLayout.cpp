@@ -1,6 +1,7 @@
 #include "content/GameMenuLayout.h"
 
 #include "content/Palette.h"
+#include "content/UnitCardLayout.h"
 #include "content/Widgets.h"
 #include "sound_language/LocalizationManager.h"
 #include "core/BoxCollider.h"
@@ -37,6 +38,23 @@ void AddUpgrades(GameObject* root, M* menu)
         menu->labelUpgrade[k] = level;
         menu->labelUpgradeCost[k] = cost;
         menu->objBtnBlock[k] = Widgets::AddPanel(o, "objBtnBlock", {}, 100, 92, Palette::cover, "roundPanel")->gameObject();
+    }
+}
+
+// The chosen rule's button is lit (blue); the others stay grey.
+void AddAttackTypes(GameObject* root, M* menu)
+{
+    const char* kinds[3][2] = {{"가까이", "NEAR"}, {"차례로", "TURN"}, {"나누어", "SPREAD"}};
+    void (M::*types[3])() = {&M::OnClickAttackType_1, &M::OnClickAttackType_2, &M::OnClickAttackType_3};
+    menu->colorAttackTypeOn = Palette::buttonBlue;
+    menu->colorAttackTypeOff = Palette::buttonGrey;
+    for (std::size_t i = 0; i < 3; ++i) {
+        Button* type = Widgets::AddButton(root, "btnAttackType" + std::to_string(i + 1),
+                                          {-255.0f + 100.0f * static_cast<float>(i), -490, 0}, 92, 80,
+                                          Widgets::Call(menu, types[i]), {},
+                                          i == 0 ? menu->colorAttackTypeOn : menu->colorAttackTypeOff);
+        Widgets::Caption(type, kinds[i][0], kinds[i][1], 22);
+        menu->spriteAttackType[i] = type->gameObject()->GetComponent<Sprite>();
     }
 }
 
@@ -122,14 +140,7 @@ GameObject* Build(GameObject* parent)
     menu->labelSpecialStage = Widgets::AddLabel(root, "labelSpecialStage", {0, 440, 0}, {}, 28);
 
     AddUpgrades(root, menu);
-    const char* kinds[3][2] = {{"가까이", "NEAR"}, {"차례로", "TURN"}, {"나누어", "SPREAD"}};
-    void (M::*types[3])() = {&M::OnClickAttackType_1, &M::OnClickAttackType_2, &M::OnClickAttackType_3};
-    for (int i = 0; i < 3; ++i) {
-        Button* type = Widgets::AddButton(root, "btnAttackType" + std::to_string(i + 1),
-                                          {-255.0f + 100.0f * static_cast<float>(i), -490, 0}, 92, 80,
-                                          Widgets::Call(menu, types[i]), {}, Palette::buttonBlue);
-        Widgets::Caption(type, kinds[i][0], kinds[i][1], 22);
-    }
+    AddAttackTypes(root, menu);
     AddSpeedMenu(root, menu);
     AddNextButton(root, menu);
 
@@ -139,6 +150,7 @@ GameObject* Build(GameObject* parent)
     Widgets::Caption(summon, "소환", "SUMMON", 34)->gameObject()->localPosition = {0, 14, 0};
     menu->labelBuy = Widgets::AddLabel(summon->gameObject(), "labelBuy", {0, -24, 0}, "10", 26);
 
+    UnitCardLayout::Add(root);
     AddEndPanel(root, menu);
     root->SetActive(true);
     return root;

@@ -39,9 +39,12 @@ GameObject* BuildMessageBox(GameObject* parent)
     message->localization = text;
     message->labelText = text->label;
     message->btnYes = Widgets::AddButton(frame, "btnYes", {-130, -110, 0}, 220, 90,
-                                         Widgets::Call(message, &UIMessage::OnClickYes), "YES", Palette::buttonGreen);
+                                         Widgets::Call(message, &UIMessage::OnClickYes), {}, Palette::buttonGreen);
     message->btnNo = Widgets::AddButton(frame, "btnNo", {130, -110, 0}, 220, 90,
-                                        Widgets::Call(message, &UIMessage::OnClickNo), "NO", Palette::buttonGrey);
+                                        Widgets::Call(message, &UIMessage::OnClickNo), {}, Palette::buttonGrey);
+    // The answers speak the language, as the other questions' do.
+    Widgets::Caption(message->btnYes.Get(), "예", "YES", 30);
+    Widgets::Caption(message->btnNo.Get(), "아니오", "NO", 30);
     message->btnYes->depth = message->btnNo->depth = 21;
     auto* open = box->AddComponent<TweenScale>();
     open->from = Vector3::One() * 0.8f;

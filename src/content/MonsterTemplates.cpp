@@ -15,6 +15,10 @@ namespace {
 // Walking speed in units per game second: a lap of the path takes about 10 game seconds. Set
 // with the catalogue by the bot's balance runs (README, "Balance").
 constexpr float kWalkSpeed = 2.3f;
+// The body is drawn larger than the hit sphere and the hit points in a large font, so that both
+// can be followed on a phone; neither touches the collider. The label clears a boss's crown.
+constexpr float kBodySize = 1.35f;
+constexpr int kHpFontSize = 32;
 
 // Spawned inactive: the stage manager sets hit points and place first, then activates it.
 GameObject* BuildMonster(GameObject* parent, bool boss)
@@ -28,9 +32,11 @@ GameObject* BuildMonster(GameObject* parent, bool boss)
     GameObject* visual = GameObject::Create("objMonster", body);
     auto* sprite = visual->AddComponent<Sprite>();
     sprite->spriteName = boss ? "boss" : "monster";
+    sprite->size = {kBodySize, kBodySize};
     GameObject* hpObject = GameObject::Create("labelHp", body);
-    hpObject->localPosition = {0, 0.1f, 0.55f};
+    hpObject->localPosition = {0, 0.1f, 0.8f};
     auto* label = hpObject->AddComponent<Label>();
+    label->fontSize = kHpFontSize;
 
     auto* collider = root->AddComponent<SphereCollider>();
     collider->center = {0, 0.5f, 0};

@@ -26,6 +26,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <string_view>
 
 namespace rd {
 
@@ -149,6 +150,11 @@ const char* ClassName(int colourClass)
     static constexpr std::array<const char*, 7> kNames{"?", "Splash", "Ice", "Poison", "Death", "Summons", "Speed"};
     return colourClass >= 1 && colourClass <= 6 ? kNames[static_cast<std::size_t>(colourClass)] : kNames[0];
 }
+
+// The texts of the level badges: a unit tops out at 6, the rest is a margin.
+constexpr std::array<std::string_view, 9> kDigits{"1", "2", "3", "4", "5", "6", "7", "8", "9"};
+// Radius of a unit's level badge, as a share of the unit's width.
+constexpr float kLevelBadge = 0.2f;
 
 // Level circles of a unit that are shown now.
 int ShownCircles(const Unit& unit)
@@ -436,7 +442,7 @@ void SceneRenderer::AddWorldSprite(const Sprite& sprite)
         break;
     case Shape::Monster:
     case Shape::Boss:
-        // The body matches the monster's hit sphere (radius 0.32 of a unit).
+        // The body is the hit sphere's (radius 0.32 of a unit) times the sprite's size.
         e.color = Pick(tint, shape == Shape::Boss ? Palette::boss : Palette::monster);
         e.rect = Centered(c, 0.64f * side, 0.64f * side);
         break;
@@ -796,21 +802,21 @@ void SceneRenderer::PaintUnit(const Element& e)
     c.FillRect(r, e.color, w * 0.18f);
     c.StrokeRect(r, Shade(e.color, 0.7f), std::max(1.5f, w * 0.04f), w * 0.18f);
     Color ink = Faded(Palette::backdrop, 0.85f * e.color.a);
-    // Muzzles sit along the top edge and the level circles along the bottom: the mark goes between.
+    // Muzzles sit along the top edge and the level badge in the lower corner: the mark goes between.
     Glyphs::ClassMark(c, e.detail, mid.x, mid.y - 0.02f * w, 0.46f * w, ink, e.color);
 
+    // The level as a number on a dark disc, big enough to read on a phone at a glance.
     int level = ShownCircles(unit);
-    float dot = 0.07f * w, step = 0.17f * w;
-    float x = mid.x - step * static_cast<float>(level - 1) * 0.5f;
-    float y = r.y + r.h - 0.13f * w;
-    for (const auto& circle : unit.unitBox_Circle) {
-        const Sprite* s = circle.Get();
-        if (!s || !s->enabled() || !s->gameObject()->activeInHierarchy())
-            continue;
-        c.FillCircle(x, y, dot, Faded(Color::White(), s->FinalColor().a));
-        c.StrokeCircle(x, y, dot, ink, std::max(1.0f, dot * 0.25f));
-        x += step;
-    }
+    if (level < 1)
+        return;
+    std::string_view digit = kDigits[static_cast<std::size_t>(std::min(level, 9) - 1)];
+    float radius = kLevelBadge * w;
+    float x = r.x + r.w - 0.2f * w, y = r.y + r.h - 0.2f * w;
+    c.FillCircle(x, y, radius, Faded(Palette::backdrop, e.color.a));
+    c.StrokeCircle(x, y, radius, Faded(Color::White(), e.color.a), std::max(1.5f, radius * 0.14f));
+    float size = 1.5f * radius, tw = 0, th = 0;
+    c.MeasureText(digit, size, tw, th);
+    c.DrawText(digit, x - tw * 0.5f, y - th * 0.5f, size, Faded(Color::White(), e.color.a));
 }
 
 void SceneRenderer::PaintParticles(const Element& e)

@@ -50,6 +50,8 @@ void UIGameMenu::OnRunStarted(const MonsterManager& stages)
         SetSpecialStage(stages.neverEffect);
     FormatLabel(labelScore, "SCORE : {0}", stages.score);
     NextRound(stages.stageNumber);
+    if (GameInfo* board = GameInfo::Inst())
+        ShowAttackType(board->attackType);
 }
 
 void UIGameMenu::OnAdBreak(std::int32_t /*stage*/) { SetLabel(labelMode, "NEXT"); }
@@ -235,22 +237,27 @@ Routine UIGameMenu::AutoPlay()
     }
 }
 
-void UIGameMenu::OnClickAttackType_1()
+void UIGameMenu::OnClickAttackType_1() { SetAttackType(0); }
+
+void UIGameMenu::OnClickAttackType_2() { SetAttackType(1); }
+
+void UIGameMenu::OnClickAttackType_3() { SetAttackType(2); }
+
+void UIGameMenu::SetAttackType(std::int32_t type)
 {
-    if (GameInfo* board = GameInfo::Inst())
-        board->attackType = 0;
+    Click();
+    GameInfo* board = GameInfo::Inst();
+    if (!board)
+        return;
+    board->attackType = type;
+    ShowAttackType(type);
 }
 
-void UIGameMenu::OnClickAttackType_2()
+void UIGameMenu::ShowAttackType(std::int32_t type)
 {
-    if (GameInfo* board = GameInfo::Inst())
-        board->attackType = 1;
-}
-
-void UIGameMenu::OnClickAttackType_3()
-{
-    if (GameInfo* board = GameInfo::Inst())
-        board->attackType = 2;
+    for (std::size_t k = 0; k < spriteAttackType.size(); ++k)
+        if (Sprite* face = spriteAttackType[k].Get())
+            face->color = static_cast<std::int32_t>(k) == type ? colorAttackTypeOn : colorAttackTypeOff;
 }
 
 void UIGameMenu::OnClickContinue()

@@ -1,12 +1,14 @@
 #pragma once
 #include "battle/BattleEvents.h"
 #include "core/BoxCollider.h"
+#include "core/Color.h"
 #include "core/GameObject.h"
 #include "core/Ref.h"
 #include "core/Routine.h"
 #include "core/Tween.h"
 #include "screens/UIBase.h"
 #include "ui/Label.h"
+#include "ui/Sprite.h"
 
 #include <fmt/format.h>
 
@@ -45,6 +47,10 @@ public:
 
     // Slide of the speed menu bar.
     Ref<Tween> objSpeedBar;
+    // The faces of the three attack-type buttons: the chosen one is lit.
+    std::array<Ref<Sprite>, 3> spriteAttackType{};
+    Color colorAttackTypeOn = Color::White();
+    Color colorAttackTypeOff = Color::White();
 
     // The summon button.
     void OnClickRandom();
@@ -107,6 +113,9 @@ private:
     // Shows the cover of upgrade k while its next level costs more than the coins.
     void SetCover(std::size_t k, std::int32_t level, std::int32_t coins);
     void Click();
+    // Chooses the targeting rule of the board and lights its button.
+    void SetAttackType(std::int32_t type);
+    void ShowAttackType(std::int32_t type);
     Routine AutoPlay();
 
     // Seconds the next button has been held since the last auto trigger.

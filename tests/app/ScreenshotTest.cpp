@@ -9,6 +9,7 @@
 #include "board/SlotPos.h"
 #include "core/SettingsStore.h"
 #include "screens/UIGameMenu.h"
+#include "screens/UnitCard.h"
 #include "ui/Label.h"
 
 #include <fmt/format.h>
@@ -164,8 +165,8 @@ TEST_P(ScreenshotTest, MessageBoxOverTheDimmedLobby)
     ExpectModalOver(frame, before.get(), box->labelText->gameObject()->parent());
     ExpectGlyphs(frame, box->labelText.Get(), Text("게임을\n종료 하시겠습니까?", "Are you sure\nyou want to quit the game?"));
     ExpectFace(frame, "btnYes", Palette::buttonGreen);
-    ExpectCaption(frame, "btnYes", "YES");
-    ExpectCaption(frame, "btnNo", "NO");
+    ExpectCaption(frame, "btnYes", Text("예", "YES"));
+    ExpectCaption(frame, "btnNo", Text("아니오", "NO"));
 }
 
 TEST_P(ScreenshotTest, BattleWithUnitsAndMonsters)
@@ -210,6 +211,38 @@ TEST_P(ScreenshotTest, BattleWithUnitsAndMonsters)
     }
     EXPECT_GE(shown, std::max<std::size_t>(2, monsters.size() / 2)) << "of " << monsters.size();
     ExpectCaption(frame, "btnRandom", Text("소환", "SUMMON"));
+}
+
+TEST_P(ScreenshotTest, AUnitsCardShowsWhileAPressRestsOnIt)
+{
+    IntoBattle();
+    GameInfo* board = GameInfo::Inst();
+    const ClassPos* slot = nullptr;
+    for (const auto& column : board->unitPos)
+        for (const ClassPos* s : column)
+            if (!slot && s->isUse)
+                slot = s;
+    ASSERT_NE(slot, nullptr);
+    const Unit* unit = slot->unit->GetComponentInChildren<Unit>();
+    ASSERT_TRUE(unit && unit->unitInfo);
+    Vector2 at = board->cam->WorldToScreenPoint(slot->unit->position());
+    Pointer(SDL_MOUSEBUTTONDOWN, at);
+    // Past half a second of resting.
+    Frames(40);
+    UnitCard* card = Screen<UIGameMenu>()->gameObject()->GetComponentInChildren<UnitCard>(true);
+    ASSERT_TRUE(card && card->gameObject()->activeSelf());
+    SDL_Surface* frame = Shot(Name("card"));
+    std::int32_t upgrade = board->upgrade[static_cast<std::size_t>(unit->unitInfo->ColorClass() - 1)];
+    UnitCard::Texts texts = UnitCard::Describe(*unit->unitInfo, upgrade, 0, korean() ? 0 : 1);
+    EXPECT_GT(Share(frame, Middle(Drawn(card->gameObject())->rect, 0.9f), Palette::panel), 0.4f);
+    ExpectGlyphs(frame, card->labelClass.Get(), texts.unitClass);
+    ExpectGlyphs(frame, card->labelSkill.Get(), texts.skill);
+    ExpectGlyphs(frame, card->labelLevel.Get(), texts.level);
+    ExpectGlyphs(frame, card->labelAttack.Get(), texts.attack);
+    ExpectGlyphs(frame, card->labelSpeed.Get(), texts.speed);
+    Pointer(SDL_MOUSEBUTTONUP, at);
+    Frames(1);
+    EXPECT_FALSE(card->gameObject()->activeSelf());
 }
 
 TEST_P(ScreenshotTest, EndPanelOverTheDimmedBattle)

@@ -101,21 +101,26 @@ protected:
         return condition();
     }
 
+    // The left mouse button goes down or up at a screen point, and a frame plays.
+    void Pointer(Uint32 type, Vector2 at)
+    {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = static_cast<int>(at.x);
+        e.button.y = static_cast<int>(at.y);
+        SDL_PushEvent(&e);
+        runner->Frame(false);
+    }
+
     // Clicks a button where it shows: press on one frame, release on the next.
     void Tap(std::string_view name)
     {
         Button* button = ButtonFinder::Find(name);
         ASSERT_NE(button, nullptr) << name;
         Vector2 at = ButtonFinder::ScreenPointOf(*button->gameObject());
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event e{};
-            e.type = type;
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.x = static_cast<int>(at.x);
-            e.button.y = static_cast<int>(at.y);
-            SDL_PushEvent(&e);
-            runner->Frame(false);
-        }
+        Pointer(SDL_MOUSEBUTTONDOWN, at);
+        Pointer(SDL_MOUSEBUTTONUP, at);
     }
 
     // The back key (Escape), down and up.

@@ -58,25 +58,6 @@ protected:
         return colourClass >= 1 && colourClass <= 6 ? names[colourClass] : "";
     }
 
-    // Puts a unit of the entry on slot [w, h] the way a summon does, and activates it.
-    GameObject* PlaceUnitObject(const UnitInfo& info, int w = 2, int h = 2)
-    {
-        GameInfo& b = board();
-        ClassPos* slot = b.unitPos[static_cast<std::size_t>(w)][static_cast<std::size_t>(h)];
-        GameObject* unit = Resources::Instantiate(b.prefabUnit[static_cast<std::size_t>(info.Level() - 1)],
-                                                  b.unitStore.Get());
-        auto* move = unit->GetComponent<UnitMove>();
-        move->_myUnitInfo->SetItem(info);
-        move->number = b.unitCount++;
-        unit->localPosition = {slot->x, 1.5f, slot->y};
-        unit->name = std::to_string(info.unitID);
-        slot->SetPos(unit);
-        slot->isUse = true;
-        std::erase(b.posList, slot);
-        b.SaveEntry(w, h)->SaveFile(true, info.unitID);
-        unit->SetActive(true);
-        return unit;
-    }
     Unit* PlaceUnit(const UnitInfo& info, int w = 2, int h = 2)
     {
         return PlaceUnitObject(info, w, h)->GetComponent<UnitMove>()->_myUnitInfo.Get();

@@ -168,6 +168,7 @@ TEST_F(SkillTest, DeathKillsByItsChanceAndNeverABoss)
             killed.push_back(m->hp == 0);
         }
         EXPECT_EQ(killed, expected) << "level " << level;
+        EXPECT_EQ(Effect::SkillChance(Effect::EffectType::Death, level), below) << "the chance a card shows, level " << level;
         bool anyKill = std::find(killed.begin(), killed.end(), true) != killed.end();
         EXPECT_EQ(Shown(fx->objSkill), anyKill) << "the marker shows where a kill was";
     }
@@ -176,6 +177,20 @@ TEST_F(SkillTest, DeathKillsByItsChanceAndNeverABoss)
         Replay(*onBoss);
     EXPECT_FLOAT_EQ(boss->hp, 1000);
     EXPECT_FALSE(onBoss->objSkill);
+}
+
+TEST(SkillChanceTest, SummonsGamblesItsLevelInPercentAndTheOtherSkillsActOnEveryHit)
+{
+    using T = Effect::EffectType;
+    struct Case {
+        T type;
+        int level;
+        int chance;
+    };
+    for (Case c : {Case{T::Summons, 1, 1}, Case{T::Summons, 30, 30}, Case{T::Summons, 250, 100}, Case{T::Summons, 0, 0},
+                   Case{T::Death, -3, 0}, Case{T::Splash, 1, 100}, Case{T::Ice, 7, 100}, Case{T::Poison, 1, 100},
+                   Case{T::Speed, 1, 100}, Case{T::None, 5, 0}})
+        EXPECT_EQ(Effect::SkillChance(c.type, c.level), c.chance) << static_cast<int>(c.type) << " level " << c.level;
 }
 
 TEST_F(SkillTest, SummonsDamagesOnEveryPhysicsStepForTwoSeconds)

@@ -1,13 +1,18 @@
+#include "battle/BattleEvents.h"
 #include "battle/Unit.h"
 #include "board/UnitController.h"
 #include "board/UnitMove.h"
 #include "core/Camera.h"
 #include "core/Resources.h"
 #include "screens/UIOption.h"
+#include "screens/UnitCard.h"
 #include "services/Global.h"
 #include "support/PlayFixture.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace rd {
 namespace {
@@ -35,24 +40,7 @@ protected:
     }
 
     // Puts a unit of a catalogue id on slot [w, h] the way a summon does.
-    GameObject* Place(int w, int h, int id)
-    {
-        ClassPos& slot = *board().unitPos[w][h];
-        const UnitInfo* info = player().FindUnit(id);
-        GameObject* unit = Resources::Instantiate(board().prefabUnit[static_cast<std::size_t>(info->Level() - 1)],
-                                                  board().unitStore.Get());
-        auto* move = unit->GetComponent<UnitMove>();
-        move->_myUnitInfo->SetItem(*info);
-        move->number = board().unitCount++;
-        unit->localPosition = {slot.x, 1.5f, slot.y};
-        unit->name = std::to_string(id);
-        slot.isUse = true;
-        slot.SetPos(unit);
-        unit->SetActive(true);
-        std::erase(board().posList, &slot);
-        board().SaveEntry(w, h)->SaveFile(true, id);
-        return unit;
-    }
+    GameObject* Place(int w, int h, int id) { return PlaceUnitObject(*player().FindUnit(id), w, h); }
 
     Vector2 ScreenOf(int w, int h)
     {
@@ -249,6 +237,120 @@ TEST_F(UnitControllerTest, AnUpgradeShowsTheLevelUpSignOnEveryUnitOfItsClass)
     GameObject* late = Place(1, 1, 10013);
     Frames(2);
     EXPECT_FALSE(sign(late)->activeSelf());
+}
+
+// Writes down the long presses the board announces.
+struct HeldUnits : BattleListener {
+    std::vector<std::string> heard;
+    void OnUnitHeld(const GameObject& unit) override { heard.push_back("held " + unit.name); }
+    void OnUnitReleased() override { heard.push_back("released"); }
+    BattleEvents::Subscription events{*this};
+};
+
+class LongPressTest : public UnitControllerTest {
+protected:
+    UnitCard& card() { return *menu().gameObject()->GetComponentInChildren<UnitCard>(true); }
+    bool CardShown() { return card().gameObject()->activeSelf(); }
+    void Hold(float seconds) { Frames(static_cast<int>(seconds / platform.frameTime + 0.5f)); }
+    std::vector<std::string>& heard() { return listener->heard; }
+
+    // Subscribed inside the test's engine.
+    void SetUp() override
+    {
+        UnitControllerTest::SetUp();
+        listener.emplace();
+    }
+    void TearDown() override
+    {
+        listener.reset();
+        UnitControllerTest::TearDown();
+    }
+    std::optional<HeldUnits> listener;
+};
+
+TEST_F(LongPressTest, ARestingPressShowsTheUnitsCardInEitherModeMovesNothingAndLettingGoHidesIt)
+{
+    struct Case {
+        int dragType;
+        int language;
+        std::vector<std::string> texts;
+    };
+    // A level-2 Death unit (attack 3, speed 1) with its class upgraded to 5: ceil(0.4 x 5) = 2 %
+    // of hits kill, 3 x 5 damage, 5 / (3 / 1) shots a game second.
+    const std::vector<Case> cases{
+        {0, 1, {"[E181F0]PURPLE[-]", "SKILL DEATH 2%", "LEVEL 2", "ATTACK 15", "SPEED 1.7/s"}},
+        {1, 0, {"[E181F0]보라[-]", "스킬 죽음 2%", "레벨 2", "공격력 15", "공격 속도 1.7/초"}},
+    };
+    board().upgrade[3] = 5;
+    for (const Case& c : cases) {
+        Global::Inst()->dragType = c.dragType;
+        Global::Inst()->language = c.language;
+        GameObject* unit = Place(2, 2, 20014);
+        Vector3 before = unit->localPosition;
+        heard().clear();
+
+        platform.PressPointer(ScreenOf(2, 2));
+        Frames(1);
+        Hold(0.3f);
+        // A finger trembles a little: the press still rests.
+        platform.MovePointer(ScreenOf(2, 2) + Vector2{3, 2});
+        Hold(0.1f);
+        EXPECT_FALSE(CardShown()) << "mode " << c.dragType << ": not before half a second";
+        Hold(0.15f);
+        ASSERT_TRUE(CardShown()) << "mode " << c.dragType;
+        EXPECT_EQ(heard(), std::vector<std::string>{"held 20014"});
+        UnitCard& shown = card();
+        EXPECT_EQ((std::vector<std::string>{shown.labelClass->text(), shown.labelSkill->text(), shown.labelLevel->text(),
+                                            shown.labelAttack->text(), shown.labelSpeed->text()}),
+                  c.texts);
+        // While the card shows, the unit stays on its slot, unselected, and the press moves nothing.
+        UnitController* input = UnitController::Inst();
+        EXPECT_FALSE(input->unit);
+        EXPECT_FALSE(input->coverChoice->activeSelf());
+        EXPECT_EQ(unit->localPosition, before);
+        platform.MovePointer(ScreenOf(0, 4));
+        Frames(3);
+        EXPECT_EQ(unit->localPosition, before);
+        platform.ReleasePointer(ScreenOf(0, 4));
+        Frames(1);
+
+        EXPECT_FALSE(CardShown());
+        EXPECT_EQ(heard(), (std::vector<std::string>{"held 20014", "released"}));
+        EXPECT_EQ(At(2, 2).unit.Get(), unit);
+        EXPECT_FALSE(At(0, 4).isUse);
+        EXPECT_EQ(SavedId(2, 2), 20014);
+        EXPECT_TRUE(unit->GetComponent<UnitMove>()->boxCollider->enabled());
+        EXPECT_FALSE(input->unit) << "mode " << c.dragType;
+        Clear(At(2, 2));
+        Frames(1);
+    }
+}
+
+TEST_F(LongPressTest, APressThatMovesBeforeHalfASecondIsAnOrdinaryDragOrTap)
+{
+    // Drag and drop: moved away, then resting on the target slot for a second, and dropped there.
+    GameObject* unit = Place(3, 1, 10011);
+    platform.PressPointer(ScreenOf(3, 1));
+    Frames(1);
+    Hold(0.2f);
+    platform.MovePointer(ScreenOf(0, 4));
+    Hold(1);
+    platform.ReleasePointer(ScreenOf(0, 4));
+    Frames(1);
+    EXPECT_EQ(At(0, 4).unit.Get(), unit);
+    EXPECT_TRUE(heard().empty());
+
+    // Choose and use: the press selects at once; moving away leaves it selected, with no card.
+    Global::Inst()->dragType = 1;
+    platform.PressPointer(ScreenOf(0, 4));
+    Frames(1);
+    platform.MovePointer(ScreenOf(2, 2));
+    Hold(1);
+    platform.ReleasePointer(ScreenOf(2, 2));
+    Frames(1);
+    EXPECT_EQ(UnitController::Inst()->unit.Get(), unit);
+    EXPECT_TRUE(heard().empty());
+    EXPECT_FALSE(CardShown());
 }
 
 } // namespace

@@ -442,5 +442,36 @@ TEST_F(BoardDrawTest, EachUnitIsDrawnInItsClassColourOverItsSlot)
     EXPECT_GE(classes.size(), 3u) << "the summons should give several classes";
 }
 
+TEST_F(BoardDrawTest, EveryLevelReadsAsANumberBadgeOnItsUnit)
+{
+    StartBattle(1, 0, 0);
+    std::vector<std::pair<int, GameObject*>> placed;
+    for (int level = 1; level <= 6; ++level) {
+        const ClassPos* free = board().posList.front();
+        placed.emplace_back(level, PlaceUnitObject(*player().FindUnit(level * 10000 + 11), free->indexWidth, free->indexHeight));
+    }
+    Frames(1);
+    SceneRenderer renderer;
+    RecordingCanvas canvas;
+    renderer.Draw(canvas);
+
+    auto texts = canvas.Of(Op::DrawText);
+    for (auto [level, unit] : placed) {
+        const SceneRenderer::Element* drawn = nullptr;
+        for (const auto& e : renderer.elements())
+            if (e.shape == SceneRenderer::Shape::Unit && e.object == unit->GetComponentInChildren<Unit>()->gameObject())
+                drawn = &e;
+        ASSERT_NE(drawn, nullptr) << level;
+        const Canvas::Rect& r = drawn->rect;
+        auto badge = std::find_if(texts.begin(), texts.end(), [&](const auto& t) {
+            return t.text == std::to_string(level) && t.x >= r.x && t.x + t.size * 0.5f <= r.x + r.w && t.y >= r.y &&
+                   t.y + t.size <= r.y + r.h + 1;
+        });
+        ASSERT_NE(badge, texts.end()) << "level " << level;
+        // Large enough to read at a glance: the old level dots were a seventh of the unit across.
+        EXPECT_GE(badge->size, 0.25f * r.w) << "level " << level;
+    }
+}
+
 } // namespace
 } // namespace rd

@@ -11,6 +11,9 @@
 
 #include <fmt/format.h>
 
+#include <string>
+#include <vector>
+
 namespace rd {
 namespace {
 
@@ -114,6 +117,31 @@ TEST_F(BattleScreenTest, UpgradesSpeedAndSummonThroughTheButtons)
 
     Tap("btnAttackType3");
     EXPECT_EQ(board->attackType, 2);
+}
+
+TEST_F(BattleScreenTest, TheChosenAttackTypeIsLitAndEveryChoiceClicks)
+{
+    IntoBattle();
+    auto lit = [this] {
+        std::vector<bool> on;
+        for (const auto& face : menu()->spriteAttackType)
+            on.push_back(face->color == menu()->colorAttackTypeOn);
+        return on;
+    };
+    ASSERT_FALSE(menu()->colorAttackTypeOn == menu()->colorAttackTypeOff);
+    EXPECT_EQ(lit(), (std::vector<bool>{true, false, false})) << "a battle starts with the nearest monster";
+    // Choosing the lit one again keeps it lit and still clicks.
+    for (int type : {2, 1, 1, 0}) {
+        platform.playedSounds.clear();
+        Tap("btnAttackType" + std::to_string(type + 1));
+        EXPECT_EQ(GameInfo::Inst()->attackType, type);
+        std::vector<bool> expected(3, false);
+        expected[static_cast<std::size_t>(type)] = true;
+        EXPECT_EQ(lit(), expected) << type;
+        ASSERT_EQ(platform.playedSounds.size(), 1u) << type;
+        EXPECT_EQ(platform.playedSounds[0].file.filename(), "click.wav");
+        EXPECT_FLOAT_EQ(platform.playedSounds[0].volume, 0.25f);
+    }
 }
 
 TEST_F(BattleScreenTest, AContinuedRunCoversTheUpgradesItsCoinsCannotPay)

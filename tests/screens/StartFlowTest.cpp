@@ -329,5 +329,51 @@ TEST_F(LobbyTest, BackClosesTheQuickStartPanelsOneStepAtATime)
     EXPECT_EQ(Question(), quitQuestion);
 }
 
+// The captions of the yes and no buttons that lie under a question's object.
+std::vector<std::string> Answers(const GameObject* question)
+{
+    std::vector<std::string> out;
+    for (const char* name : {"btnYes", "btnNo"}) {
+        const GameObject* button = question ? question->FindChild(name) : nullptr;
+        const GameObject* caption = button ? button->FindChild("caption") : nullptr;
+        const Label* label = caption ? caption->GetComponent<Label>() : nullptr;
+        out.push_back(label ? label->text() : std::string("<no ") + name + ">");
+    }
+    return out;
+}
+
+TEST_F(LobbyTest, EveryQuestionAnswersYesOrNoInTheChosenLanguage)
+{
+    const std::vector<std::vector<std::string>> answers{{"예", "아니오"}, {"YES", "NO"}};
+    for (int language : {0, 1}) {
+        engine.reset();
+        SetUp();
+        SettingsStore::SetInt("Language", language);
+        SettingsStore::SetInt("BestStage", 40);
+        SettingsStore::SetString("SaveFile", SavedRun());
+        const std::vector<std::string>& expected = answers[static_cast<std::size_t>(language)];
+        Enter();
+        UIMessage* box = UIMessage::Inst();
+        const GameObject* boxFrame = box->btnYes->gameObject()->parent();
+
+        ASSERT_TRUE(box->isShow()) << "the saved run's question";
+        EXPECT_EQ(Answers(boxFrame), expected) << "saved run, language " << language;
+        Tap(box->btnNo.Get());
+        Back();
+        ASSERT_TRUE(box->isShow()) << "the quit question";
+        EXPECT_EQ(Answers(boxFrame), expected) << "quit, language " << language;
+        Tap(box->btnNo.Get());
+
+        Tap("btnStart");
+        EXPECT_EQ(Answers(lobby()->panelGameStart.Get()), expected) << "quick start, language " << language;
+        Tap("btnNo");
+        StartBattle();
+        Back();
+        UIOption* options = screens()->GetUI<UIOption>();
+        ASSERT_TRUE(options->objHome->activeSelf());
+        EXPECT_EQ(Answers(options->objHome.Get()), expected) << "leaving the battle, language " << language;
+    }
+}
+
 } // namespace
 } // namespace rd

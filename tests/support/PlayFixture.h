@@ -1,10 +1,13 @@
 #pragma once
 #include "battle/Monster.h"
 #include "battle/MonsterManager.h"
+#include "battle/Unit.h"
 #include "board/GameInfo.h"
+#include "board/UnitMove.h"
 #include "content/GameContent.h"
 #include "content/Managers.h"
 #include "content/PlayScene.h"
+#include "core/Resources.h"
 #include "core/SceneManager.h"
 #include "data/PlayerData.h"
 #include "screens/UIGameMenu.h"
@@ -12,6 +15,7 @@
 #include "screens/UIManager.h"
 #include "support/EngineFixture.h"
 
+#include <string>
 #include <vector>
 
 namespace rd {
@@ -47,6 +51,25 @@ protected:
     UIGameMenu& menu() { return *UIManager::Inst()->GetUI<UIGameMenu>(); }
     PlayerData& player() { return *PlayerData::Inst(); }
 
+    // Puts a unit of the entry on slot [w, h] the way a summon does, and activates it.
+    GameObject* PlaceUnitObject(const UnitInfo& info, int w = 2, int h = 2)
+    {
+        GameInfo& b = board();
+        ClassPos* slot = b.unitPos[static_cast<std::size_t>(w)][static_cast<std::size_t>(h)];
+        GameObject* unit = Resources::Instantiate(b.prefabUnit[static_cast<std::size_t>(info.Level() - 1)],
+                                                  b.unitStore.Get());
+        auto* move = unit->GetComponent<UnitMove>();
+        move->_myUnitInfo->SetItem(info);
+        move->number = b.unitCount++;
+        unit->localPosition = {slot->x, 1.5f, slot->y};
+        unit->name = std::to_string(info.unitID);
+        slot->SetPos(unit);
+        slot->isUse = true;
+        std::erase(b.posList, slot);
+        b.SaveEntry(w, h)->SaveFile(true, info.unitID);
+        unit->SetActive(true);
+        return unit;
+    }
     // Live monsters and bosses on the field (dying ones are untagged).
     std::vector<Monster*> LiveMonsters()
     {
