@@ -48,6 +48,8 @@ public:
     virtual void OnUpgradeRestored(std::size_t /*k*/) {}
     // A short sound by name ("hit", "comb"...) at a volume scale.
     virtual void OnSound(const std::string& /*name*/, float /*volume*/) {}
+    // A hit took damage off a monster's hit points (a projectile, a skill area, a poison tick).
+    virtual void OnMonsterHit(const Monster& /*monster*/, float /*damage*/) {}
 
 protected:
     ~BattleListener() = default;

@@ -1,5 +1,6 @@
 #include "content/GameMenuLayout.h"
 
+#include "content/FeedbackLayout.h"
 #include "content/Palette.h"
 #include "content/Widgets.h"
 #include "sound_language/LocalizationManager.h"
@@ -8,6 +9,7 @@
 #include "core/Resources.h"
 #include "core/TweenAlpha.h"
 #include "core/TweenScale.h"
+#include "screens/BattleFeedback.h"
 #include "screens/UIGameMenu.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -139,7 +141,9 @@ GameObject* Build(GameObject* parent)
     Widgets::Caption(summon, "소환", "SUMMON", 34)->gameObject()->localPosition = {0, 14, 0};
     menu->labelBuy = Widgets::AddLabel(summon->gameObject(), "labelBuy", {0, -24, 0}, "10", 26);
 
+    BattleFeedback* feedback = FeedbackLayout::Add(root);
     AddEndPanel(root, menu);
+    FeedbackLayout::AddSting(*feedback, *menu->gameEnd);
     root->SetActive(true);
     return root;
 }

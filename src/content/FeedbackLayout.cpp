@@ -1,0 +1,140 @@
+#include "content/FeedbackLayout.h"
+
+#include "content/Palette.h"
+#include "content/Widgets.h"
+#include "core/GameObject.h"
+#include "core/TweenAlpha.h"
+#include "core/TweenPosition.h"
+#include "core/TweenScale.h"
+#include "screens/BattleFeedback.h"
+#include "sound_language/LocalizationManager.h"
+#include "ui/Label.h"
+#include "ui/Sprite.h"
+
+#include <string>
+
+namespace rd {
+
+namespace {
+using F = BattleFeedback;
+
+// As long as the largest number a hit can show, so that no later text outgrows the label's buffers.
+constexpr const char* kWidest = "000,000,000,000,000,000,000";
+
+constexpr Color kDamage = Color::FromBytes(0xFF, 0xFF, 0xFF);
+constexpr Color kCoins = Palette::accent;
+constexpr Color kStrip = Color{0.05f, 0.06f, 0.10f, 0.82f};
+
+// Fades a graphic from full to nothing after a hold.
+TweenAlpha* AddFade(GameObject* o, float hold, float duration)
+{
+    auto* fade = o->AddComponent<TweenAlpha>();
+    fade->from = 1;
+    fade->to = 0;
+    fade->delay = hold;
+    fade->duration = duration;
+    fade->SetEnabled(false);
+    return fade;
+}
+
+// Hides the beat's object when its tween ends.
+void HideAtEnd(Tween& tween, GameObject* o)
+{
+    tween.onFinished = [ref = Ref<GameObject>(o)] {
+        if (GameObject* g = ref.Get())
+            g->SetActive(false);
+    };
+}
+
+// A pop from larger to its size.
+TweenScale* AddPunch(GameObject* o, float from, float duration)
+{
+    auto* punch = o->AddComponent<TweenScale>();
+    punch->from = Vector3{from, from, from};
+    punch->to = Vector3::One();
+    punch->duration = duration;
+    punch->SetEnabled(false);
+    return punch;
+}
+
+void AddFloaters(GameObject* root, std::string_view name, auto& pool, Color color, int fontSize, float life)
+{
+    for (std::size_t k = 0; k < pool.size(); ++k) {
+        Label* label = Widgets::AddLabel(root, std::string(name) + std::to_string(k), {}, kWidest, fontSize);
+        label->color = color;
+        GameObject* o = label->gameObject();
+        auto* rise = o->AddComponent<TweenPosition>();
+        rise->duration = life;
+        rise->SetEnabled(false);
+        HideAtEnd(*rise, o);
+        TweenAlpha* fade = AddFade(o, life * 0.45f, life * 0.55f);
+        pool[k] = {{o, {rise, fade, {}, {}}}, label, rise};
+        o->SetActive(false);
+    }
+}
+
+// A strip across the screen with a text on it that pops in, holds and fades.
+F::Beat AddBanner(GameObject* root, std::string name, float y, Label*& text, float hold)
+{
+    Sprite* strip = Widgets::AddPanel(root, std::move(name), {0, y, 0}, 720, 96, kStrip);
+    GameObject* o = strip->gameObject();
+    text = Widgets::AddLabel(o, "text", {}, {}, 44);
+    TweenAlpha* fade = AddFade(o, hold, 0.4f);
+    HideAtEnd(*fade, o);
+    TweenAlpha* textFade = AddFade(text->gameObject(), hold, 0.4f);
+    TweenScale* pop = AddPunch(o, 1.25f, 0.2f);
+    o->SetActive(false);
+    return {o, {fade, textFade, pop, {}}};
+}
+
+F::Beat AddLocalizedBanner(GameObject* root, std::string name, float y, std::string_view korean, std::string_view english)
+{
+    Label* text = nullptr;
+    F::Beat beat = AddBanner(root, std::move(name), y, text, 1.1f);
+    auto* switcher = text->gameObject()->AddComponent<LocalizationManager>();
+    switcher->label = text;
+    switcher->LocalizationList = {{text->font, text->fontSize, std::string(korean), 0, 0},
+                                  {text->font, text->fontSize, std::string(english), 0, 0}};
+    return beat;
+}
+} // namespace
+
+BattleFeedback* FeedbackLayout::Add(GameObject* root)
+{
+    GameObject* o = GameObject::Create("BattleFeedback", root);
+    auto* feedback = o->AddComponent<F>();
+    AddFloaters(o, "hit", feedback->hitNumbers, kDamage, 26, 0.7f);
+    AddFloaters(o, "coin", feedback->killPops, kCoins, 34, 0.9f);
+
+    feedback->stageClear = AddLocalizedBanner(o, "stageClear", 330, "[a0fa00]스테이지 클리어![-]", "[a0fa00]STAGE CLEAR![-]");
+    feedback->bossWarning = AddLocalizedBanner(o, "bossWarning", 200, "[FF6F6F]보스 등장![-]", "[FF6F6F]BOSS INCOMING![-]");
+
+    // The special stage: a heading in the player's language over the forbidden skill's own line.
+    Label* notice = nullptr;
+    feedback->specialNotice = AddBanner(o, "specialNotice", 0, notice, 2.4f);
+    notice->gameObject()->localPosition = {0, -18, 0};
+    notice->fontSize = 36;
+    if (Sprite* strip = feedback->specialNotice.object->GetComponent<Sprite>())
+        strip->size = {720, 140};
+    LocalizationManager* heading =
+        Widgets::AddLocalized(feedback->specialNotice.object.Get(), "heading", {0, 38, 0}, "특수 스테이지", "SPECIAL STAGE", 30);
+    feedback->specialNotice.tweens[3] = AddFade(heading->gameObject(), 2.4f, 0.4f);
+    feedback->labelSpecialNotice = notice;
+    return feedback;
+}
+
+void FeedbackLayout::AddSting(BattleFeedback& feedback, GameObject& gameEnd)
+{
+    // Last under the panel, so the flash lies over its frame and buttons.
+    Sprite* flash = Widgets::AddPanel(&gameEnd, "imgEndFlash", {}, 760, 1600, Palette::buttonRed);
+    GameObject* o = flash->gameObject();
+    TweenAlpha* fade = AddFade(o, 0, 0.45f);
+    fade->from = 0.7f;
+    HideAtEnd(*fade, o);
+    TweenScale* punch = AddPunch(&gameEnd, 1.15f, 0.3f);
+    o->SetActive(false);
+    feedback.endSting = {o, {fade, punch, {}, {}}};
+    feedback.gameEnd = &gameEnd;
+}
+
+} // namespace rd
