@@ -21,7 +21,8 @@ using F = BattleFeedback;
 // As long as the largest number a hit can show, so that no later text outgrows the label's buffers.
 constexpr const char* kWidest = "000,000,000,000,000,000,000";
 
-constexpr Color kDamage = Color::FromBytes(0xFF, 0xFF, 0xFF);
+// Warmer than the hit points' white, so a hit does not read as the monster's own number.
+constexpr Color kDamage = Color::FromBytes(0xFF, 0x9E, 0x80);
 constexpr Color kCoins = Palette::accent;
 constexpr Color kStrip = Color{0.05f, 0.06f, 0.10f, 0.82f};
 
@@ -103,8 +104,8 @@ BattleFeedback* FeedbackLayout::Add(GameObject* root)
 {
     GameObject* o = GameObject::Create("BattleFeedback", root);
     auto* feedback = o->AddComponent<F>();
-    AddFloaters(o, "hit", feedback->hitNumbers, kDamage, 26, 0.7f);
-    AddFloaters(o, "coin", feedback->killPops, kCoins, 34, 0.9f);
+    AddFloaters(o, "hit", feedback->hitNumbers, kDamage, 28, 0.7f);
+    AddFloaters(o, "coin", feedback->killPops, kCoins, 38, 0.9f);
 
     feedback->stageClear = AddLocalizedBanner(o, "stageClear", 330, "[a0fa00]스테이지 클리어![-]", "[a0fa00]STAGE CLEAR![-]");
     feedback->bossWarning = AddLocalizedBanner(o, "bossWarning", 200, "[FF6F6F]보스 등장![-]", "[FF6F6F]BOSS INCOMING![-]");

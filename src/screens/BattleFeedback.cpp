@@ -55,14 +55,14 @@ Vector3 BattleFeedback::ScreenPlaceOf(Vector3 world)
     return at;
 }
 
-void BattleFeedback::Float(Floater& floater, const Monster& monster, float dx)
+void BattleFeedback::Float(Floater& floater, const Monster& monster, Vector3 offset)
 {
     GameObject* o = floater.beat.object.Get();
     TweenPosition* rise = floater.rise.Get();
     if (!o || !rise)
         return;
     o->SetPosition(ScreenPlaceOf(monster.gameObject()->position()));
-    Vector3 start = o->localPosition + Vector3{dx, 0, 0};
+    Vector3 start = o->localPosition + offset;
     rise->from = start;
     rise->to = start + Vector3{0, riseHeight, 0};
     Play(floater.beat);
@@ -87,7 +87,7 @@ void BattleFeedback::OnMonsterHit(const Monster& monster, float damage)
     nextHit = (nextHit + 1) % hitCap;
     hits[k] = {&monster, damage, now, false};
     ShowDamage(k);
-    Float(hitNumbers[k], monster, kFan[k % kFan.size()]);
+    Float(hitNumbers[k], monster, {kFan[k % kFan.size()], 30, 0});
 }
 
 void BattleFeedback::ShowDamage(std::size_t k)
@@ -116,7 +116,8 @@ void BattleFeedback::OnMonsterKilled(const MonsterManager& /*stages*/, const Kil
         fmt::format_to(std::back_inserter(text), "+{0}", kill.coins);
         label->SetText(std::string_view(text.data(), text.size()));
     }
-    Float(pop, *kill.monster, 0);
+    // Above the numbers of the hits that made it.
+    Float(pop, *kill.monster, {0, 55, 0});
 }
 
 void BattleFeedback::OnStageCleared(std::int32_t /*stage*/) { Play(stageClear); }

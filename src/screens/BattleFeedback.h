@@ -81,8 +81,8 @@ private:
     void OnMonsterHit(const Monster& monster, float damage) override;
 
     static void Play(const Beat& beat);
-    // Starts a floater at a monster's place on screen with its text.
-    void Float(Floater& floater, const Monster& monster, float dx);
+    // Starts a floater at a monster's place on screen, offset in screen pixels (up = +y).
+    void Float(Floater& floater, const Monster& monster, Vector3 offset);
     void ShowNotice(std::int32_t neverEffect);
     void ShowDamage(std::size_t k);
     // Where a world point shows under the screen camera, in world space of the screens.
