@@ -19,7 +19,7 @@ constexpr std::array<float, 3> kFan{0, -22, 22};
 float BattleFeedback::HitDamage(std::size_t k) const
 {
     const GameObject* o = hitNumbers[k].beat.object.Get();
-    return o && o->activeSelf() ? hits[k].damage : 0;
+    return pendingHits[k].fresh || (o && o->activeSelf()) ? hits[k].damage : 0;
 }
 
 void BattleFeedback::Play(const Beat& beat)
@@ -55,13 +55,13 @@ Vector3 BattleFeedback::ScreenPlaceOf(Vector3 world)
     return at;
 }
 
-void BattleFeedback::Float(Floater& floater, const Monster& monster, Vector3 offset)
+void BattleFeedback::Float(Floater& floater, Vector3 world, Vector3 offset)
 {
     GameObject* o = floater.beat.object.Get();
     TweenPosition* rise = floater.rise.Get();
     if (!o || !rise)
         return;
-    o->SetPosition(ScreenPlaceOf(monster.gameObject()->position()));
+    o->SetPosition(ScreenPlaceOf(world));
     Vector3 start = o->localPosition + offset;
     rise->from = start;
     rise->to = start + Vector3{0, riseHeight, 0};
@@ -85,9 +85,8 @@ void BattleFeedback::OnMonsterHit(const Monster& monster, float damage)
     }
     std::size_t k = nextHit;
     nextHit = (nextHit + 1) % hitCap;
-    hits[k] = {&monster, damage, now, false};
-    ShowDamage(k);
-    Float(hitNumbers[k], monster, {kFan[k % kFan.size()], 30, 0});
+    hits[k] = {&monster, damage, now, true};
+    pendingHits[k] = {monster.gameObject()->position(), true};
 }
 
 void BattleFeedback::ShowDamage(std::size_t k)
@@ -100,24 +99,35 @@ void BattleFeedback::ShowDamage(std::size_t k)
 
 void BattleFeedback::Update()
 {
-    for (std::size_t k = 0; k < hitCap; ++k)
+    for (std::size_t k = 0; k < hitCap; ++k) {
         if (hits[k].dirty)
             ShowDamage(k);
+        if (pendingHits[k].fresh) {
+            pendingHits[k].fresh = false;
+            Float(hitNumbers[k], pendingHits[k].at, {kFan[k % kFan.size()], 30, 0});
+        }
+    }
+    for (std::size_t k = 0; k < killCap; ++k) {
+        if (!pendingKills[k].fresh)
+            continue;
+        pendingKills[k].fresh = false;
+        if (Label* label = killPops[k].label.Get()) {
+            text.clear();
+            fmt::format_to(std::back_inserter(text), "+{0}", killCoins[k]);
+            label->SetText(std::string_view(text.data(), text.size()));
+        }
+        // Above the numbers of the hits that made it.
+        Float(killPops[k], pendingKills[k].at, {0, 55, 0});
+    }
 }
 
 void BattleFeedback::OnMonsterKilled(const MonsterManager& /*stages*/, const Kill& kill)
 {
     if (!kill.monster || kill.coins <= 0)
         return;
-    Floater& pop = killPops[nextKill];
+    killCoins[nextKill] = kill.coins;
+    pendingKills[nextKill] = {kill.monster->gameObject()->position(), true};
     nextKill = (nextKill + 1) % killCap;
-    if (Label* label = pop.label.Get()) {
-        text.clear();
-        fmt::format_to(std::back_inserter(text), "+{0}", kill.coins);
-        label->SetText(std::string_view(text.data(), text.size()));
-    }
-    // Above the numbers of the hits that made it.
-    Float(pop, *kill.monster, {0, 55, 0});
 }
 
 void BattleFeedback::OnStageCleared(std::int32_t /*stage*/) { Play(stageClear); }

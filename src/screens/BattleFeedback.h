@@ -57,13 +57,19 @@ public:
     // The end panel: the sting plays only when it is up.
     Ref<GameObject> gameEnd;
 
-    // The damage live number k shows (0 once it has gone).
+    // The damage number k stands for while it is live or about to show (0 once it has gone).
     float HitDamage(std::size_t k) const;
 
 protected:
     void Update() override;
 
 private:
+    // What a floater is to show. Hits come by the thousand in a crowded frame, most of them taken
+    // over within it, so they are only noted as they come; Update shows what is left of them.
+    struct Pending {
+        Vector3 at;
+        bool fresh = false;
+    };
     struct Hit {
         // Only compared, never followed: which monster the number belongs to.
         const Monster* monster = nullptr;
@@ -81,14 +87,17 @@ private:
     void OnMonsterHit(const Monster& monster, float damage) override;
 
     static void Play(const Beat& beat);
-    // Starts a floater at a monster's place on screen, offset in screen pixels (up = +y).
-    void Float(Floater& floater, const Monster& monster, Vector3 offset);
+    // Starts a floater at a world place's spot on screen, offset in screen pixels (up = +y).
+    void Float(Floater& floater, Vector3 world, Vector3 offset);
     void ShowNotice(std::int32_t neverEffect);
     void ShowDamage(std::size_t k);
     // Where a world point shows under the screen camera, in world space of the screens.
     Vector3 ScreenPlaceOf(Vector3 world);
 
     std::array<Hit, hitCap> hits{};
+    std::array<Pending, hitCap> pendingHits{};
+    std::array<std::int32_t, killCap> killCoins{};
+    std::array<Pending, killCap> pendingKills{};
     std::size_t nextHit = 0;
     std::size_t nextKill = 0;
     std::string number;

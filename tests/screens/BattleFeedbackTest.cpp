@@ -93,6 +93,7 @@ TEST_F(BattleFeedbackTest, AFullPoolReusesItsOldestNumbersAndAllocatesNothing)
 
     bench::StartCountingAllocations();
     hitAll(100);
+    Frames(1);
     long long allocations = bench::StopCountingAllocations();
     EXPECT_EQ(allocations, 0);
     EXPECT_EQ(engine->objects().size(), objects);
@@ -109,7 +110,9 @@ TEST_F(BattleFeedbackTest, AKillPopsItsCoinsAndAClearedStageABossAndASpecialStag
     HoldFire();
     ClearStage();
     EXPECT_TRUE(Shown(feedback().stageClear));
-    EXPECT_EQ(LiveTexts(feedback().killPops).back(), "+10");
+    // The pops of a frame's kills show in the next.
+    Frames(1);
+    EXPECT_EQ(LiveTexts(feedback().killPops), (std::vector<std::string>{"+10"}));
     Frames(120);
     EXPECT_FALSE(Shown(feedback().stageClear)) << "the banner goes after a moment";
 
@@ -117,8 +120,8 @@ TEST_F(BattleFeedbackTest, AKillPopsItsCoinsAndAClearedStageABossAndASpecialStag
     ASSERT_TRUE(boss->isBoss);
     EXPECT_TRUE(Shown(feedback().bossWarning));
     boss->hp = 0;
-    Frames(1);
-    EXPECT_EQ(LiveTexts(feedback().killPops).back(), "+100");
+    Frames(2);
+    EXPECT_EQ(LiveTexts(feedback().killPops), (std::vector<std::string>{"+100"}));
 
     // Stage 11 is no special stage; a run continued at 105 stands on one at once.
     EXPECT_FALSE(Shown(feedback().specialNotice));
