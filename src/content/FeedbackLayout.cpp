@@ -74,29 +74,29 @@ void AddFloaters(GameObject* root, std::string_view name, auto& pool, Color colo
     }
 }
 
-// A strip across the screen with a text on it that pops in, holds and fades.
-F::Beat AddBanner(GameObject* root, std::string name, float y, Label*& text, float hold)
+// A dark strip across the screen for a banner's texts.
+GameObject* AddStrip(GameObject* root, std::string name, float y, float height)
 {
-    Sprite* strip = Widgets::AddPanel(root, std::move(name), {0, y, 0}, 720, 96, kStrip);
-    GameObject* o = strip->gameObject();
-    text = Widgets::AddLabel(o, "text", {}, {}, 44);
-    TweenAlpha* fade = AddFade(o, hold, 0.4f);
-    HideAtEnd(*fade, o);
-    TweenAlpha* textFade = AddFade(text->gameObject(), hold, 0.4f);
-    TweenScale* pop = AddPunch(o, 1.25f, 0.2f);
-    o->SetActive(false);
-    return {o, {fade, textFade, pop, {}}};
+    return Widgets::AddPanel(root, std::move(name), {0, y, 0}, 720, height, kStrip)->gameObject();
+}
+
+// The banner pops in, holds and fades with its texts, and hides at the end.
+F::Beat Animate(GameObject& strip, float hold, Label& text, Label* second = nullptr)
+{
+    TweenAlpha* fade = AddFade(&strip, hold, 0.4f);
+    HideAtEnd(*fade, &strip);
+    F::Beat beat{&strip, {fade, AddFade(text.gameObject(), hold, 0.4f), AddPunch(&strip, 1.25f, 0.2f), {}}};
+    if (second)
+        beat.tweens[3] = AddFade(second->gameObject(), hold, 0.4f);
+    strip.SetActive(false);
+    return beat;
 }
 
 F::Beat AddLocalizedBanner(GameObject* root, std::string name, float y, std::string_view korean, std::string_view english)
 {
-    Label* text = nullptr;
-    F::Beat beat = AddBanner(root, std::move(name), y, text, 1.1f);
-    auto* switcher = text->gameObject()->AddComponent<LocalizationManager>();
-    switcher->label = text;
-    switcher->LocalizationList = {{text->font, text->fontSize, std::string(korean), 0, 0},
-                                  {text->font, text->fontSize, std::string(english), 0, 0}};
-    return beat;
+    GameObject* strip = AddStrip(root, std::move(name), y, 96);
+    LocalizationManager* text = Widgets::AddLocalized(strip, "text", {}, korean, english, 44);
+    return Animate(*strip, 1.1f, *text->label);
 }
 } // namespace
 
@@ -111,15 +111,10 @@ BattleFeedback* FeedbackLayout::Add(GameObject* root)
     feedback->bossWarning = AddLocalizedBanner(o, "bossWarning", 200, "[FF6F6F]보스 등장![-]", "[FF6F6F]BOSS INCOMING![-]");
 
     // The special stage: a heading in the player's language over the forbidden skill's own line.
-    Label* notice = nullptr;
-    feedback->specialNotice = AddBanner(o, "specialNotice", 0, notice, 2.4f);
-    notice->gameObject()->localPosition = {0, -18, 0};
-    notice->fontSize = 36;
-    if (Sprite* strip = feedback->specialNotice.object->GetComponent<Sprite>())
-        strip->size = {720, 140};
-    LocalizationManager* heading =
-        Widgets::AddLocalized(feedback->specialNotice.object.Get(), "heading", {0, 38, 0}, "특수 스테이지", "SPECIAL STAGE", 30);
-    feedback->specialNotice.tweens[3] = AddFade(heading->gameObject(), 2.4f, 0.4f);
+    GameObject* strip = AddStrip(o, "specialNotice", 0, 140);
+    LocalizationManager* heading = Widgets::AddLocalized(strip, "heading", {0, 38, 0}, "특수 스테이지", "SPECIAL STAGE", 30);
+    Label* notice = Widgets::AddLabel(strip, "text", {0, -18, 0}, {}, 36);
+    feedback->specialNotice = Animate(*strip, 2.4f, *notice, heading->label.Get());
     feedback->labelSpecialNotice = notice;
     return feedback;
 }
