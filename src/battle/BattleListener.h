@@ -51,6 +51,8 @@ public:
     // A press rested on a unit long enough to read its card; released when the press lets go.
     virtual void OnUnitHeld(const GameObject& /*unit*/) {}
     virtual void OnUnitReleased() {}
+    // A hit took damage off a monster's hit points (a projectile, a skill area, a poison tick).
+    virtual void OnMonsterHit(const Monster& /*monster*/, float /*damage*/) {}
 
 protected:
     ~BattleListener() = default;

@@ -102,7 +102,7 @@ void Bullet::OnTriggerEnter(Collider* other)
     }
     bool splash = fx && fx->effectType == Effect::EffectType::Splash;
     if (m && (!splash || Effect::NeverEffect() == 1))
-        m->hp -= damage;
+        m->Hit(damage);
     gameObject()->SetActive(false);
 }
 

@@ -58,7 +58,7 @@ void Effect::OnTriggerEnter(Collider* other)
     if (o->tag != "Monster")
         return;
     if (Monster* m = o->GetComponent<Monster>())
-        m->hp -= damage;
+        m->Hit(damage);
 }
 
 GameObject* Effect::SkillObject(std::string_view path)

@@ -16,6 +16,12 @@ float Monster::GameTime() const
     return board ? board->gameTime : 1.0f;
 }
 
+void Monster::Hit(float damage)
+{
+    hp -= damage;
+    BattleEvents::Announce(&BattleListener::OnMonsterHit, *this, damage);
+}
+
 void Monster::Hide(const Ref<GameObject>& marker)
 {
     if (GameObject* o = marker.Get())
@@ -236,7 +242,7 @@ Routine Monster::CoPoison(float damage)
     double due = Time::time;
     for (;;) {
         while (due <= Time::time) {
-            hp -= damage;
+            Hit(damage);
             float speed = GameTime();
             due += 1.0 / static_cast<double>(speed > 0 ? speed : 1.0f);
         }

@@ -49,6 +49,8 @@ public:
     Ref<TweenScale> tween;
     bool isReverse = false;
 
+    // Lowers the hit points by damage, and the battle hears of it.
+    void Hit(float damage);
     // Starts poison for this life (once per life).
     void Poison(float damage);
     // Shows the ice marker until death.

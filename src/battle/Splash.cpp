@@ -32,7 +32,7 @@ void Splash::OnTriggerEnter(Collider* other)
     if (o->tag != "Monster")
         return;
     if (Monster* m = o->GetComponent<Monster>())
-        m->hp -= damage;
+        m->Hit(damage);
 }
 
 } // namespace rd

@@ -27,7 +27,7 @@ void Summons::Hurt(Collider& other) const
     if (o->tag != "Monster")
         return;
     if (Monster* m = o->GetComponent<Monster>())
-        m->hp -= damage;
+        m->Hit(damage);
 }
 
 } // namespace rd

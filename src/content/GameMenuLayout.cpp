@@ -1,5 +1,6 @@
 #include "content/GameMenuLayout.h"
 
+#include "content/FeedbackLayout.h"
 #include "content/Palette.h"
 #include "content/UnitCardLayout.h"
 #include "content/Widgets.h"
@@ -9,6 +10,7 @@
 #include "core/Resources.h"
 #include "core/TweenAlpha.h"
 #include "core/TweenScale.h"
+#include "screens/BattleFeedback.h"
 #include "screens/UIGameMenu.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -150,8 +152,10 @@ GameObject* Build(GameObject* parent)
     Widgets::Caption(summon, "소환", "SUMMON", 34)->gameObject()->localPosition = {0, 14, 0};
     menu->labelBuy = Widgets::AddLabel(summon->gameObject(), "labelBuy", {0, -24, 0}, "10", 26);
 
+    BattleFeedback* feedback = FeedbackLayout::Add(root);
     UnitCardLayout::Add(root);
     AddEndPanel(root, menu);
+    FeedbackLayout::AddSting(*feedback, *menu->gameEnd);
     root->SetActive(true);
     return root;
 }

@@ -8,6 +8,7 @@
 #include "board/GameInfo.h"
 #include "board/SlotPos.h"
 #include "core/SettingsStore.h"
+#include "screens/BattleFeedback.h"
 #include "screens/UIGameMenu.h"
 #include "screens/UnitCard.h"
 #include "ui/Label.h"
@@ -127,6 +128,8 @@ protected:
                 return menu->isEnd;
             },
             60 * 120);
+        // Past the sting the end panel opens with, so that the panel stands still for its pictures.
+        Frames(60);
         return lost ? menu : nullptr;
     }
 
@@ -243,6 +246,34 @@ TEST_P(ScreenshotTest, AUnitsCardShowsWhileAPressRestsOnIt)
     Pointer(SDL_MOUSEBUTTONUP, at);
     Frames(1);
     EXPECT_FALSE(card->gameObject()->activeSelf());
+}
+
+TEST_P(ScreenshotTest, BattleAnswersWithDamageNumbersAndKillPops)
+{
+    IntoBattle();
+    Tap("btnNext");
+    BattleFeedback* feedback = Engine::FindObjectOfType<BattleFeedback>();
+    ASSERT_NE(feedback, nullptr);
+    auto live = [](const auto& pool) {
+        const Label* found = nullptr;
+        for (const auto& floater : pool)
+            if (floater.beat.object && floater.beat.object->activeSelf() && floater.label->alpha == 1.0f)
+                found = floater.label.Get();
+        return found;
+    };
+    // Monsters out under fire, and one of them just killed.
+    ASSERT_TRUE(RunUntil([&] {
+        ToughMonsters();
+        return LiveMonsters().size() >= 5 && live(feedback->hitNumbers);
+    }));
+    const_cast<Monster*>(LiveMonsters()[0])->hp = 0;
+    Frames(4);
+    SDL_Surface* frame = Shot(Name("battle_feedback"));
+    const Label* number = live(feedback->hitNumbers);
+    const Label* coins = live(feedback->killPops);
+    ASSERT_TRUE(number && coins);
+    ExpectGlyphs(frame, number, number->text());
+    ExpectGlyphs(frame, coins, "+10");
 }
 
 TEST_P(ScreenshotTest, EndPanelOverTheDimmedBattle)

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -120,6 +121,49 @@ TEST_F(BattleEventsTest, ABossComesAndDiesWithItsCoinsAndAMonsterAtTheEndLosesTh
     ASSERT_TRUE(RunUntil([&] { return menu().isEnd; }, 60 * 120));
     Frames(60);
     EXPECT_THAT(hearing.lines, ElementsAre("lost")) << "the other monsters are put away with the run";
+}
+
+// Adds up what every hit says it took off each monster.
+class HitTally : public BattleListener {
+public:
+    std::map<const Monster*, double> taken;
+    int hits = 0;
+
+    void OnMonsterHit(const Monster& monster, float damage) override
+    {
+        taken[&monster] += static_cast<double>(damage);
+        ++hits;
+    }
+
+private:
+    BattleEvents::Subscription events{*this};
+};
+
+TEST_F(BattleEventsTest, EveryHitAnnouncesTheDamageItTookOffItsMonster)
+{
+    // A boss against a full board of every class, upgraded so that summons areas come often:
+    // projectiles, splash and summons areas, poison.
+    StartBattle(200);
+    player().totalCoin = 1'000'000'000;
+    board().upgrade.fill(50);
+    for (int k = 0; k < 24; ++k)
+        board().OnRandomSelect();
+    HitTally tally;
+    PressNext();
+    ASSERT_TRUE(RunUntil([&] {
+        const std::vector<Monster*> live = LiveMonsters();
+        return !live.empty() && live[0]->hp < 0.5f * live[0]->maxHp;
+    }));
+    ASSERT_GT(tally.hits, 100);
+    int checked = 0;
+    for (Monster* m : LiveMonsters()) {
+        // Only hits lower hit points; a Death skill's kill is a kill, not a hit.
+        if (m->hp <= 0 || m->hp == m->maxHp)
+            continue;
+        EXPECT_NEAR(tally.taken[m], static_cast<double>(m->maxHp - m->hp), 1e-4 * static_cast<double>(m->maxHp));
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
 }
 
 } // namespace
