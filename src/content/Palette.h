@@ -20,6 +20,9 @@ struct Palette {
     static constexpr Color path = Color::FromBytes(0x3B, 0x44, 0x5E);
     static constexpr Color monster = Color::FromBytes(0xF2, 0xF2, 0xF2);
     static constexpr Color boss = Color::FromBytes(0xFF, 0xE0, 0x66);
+    // Where the path starts and ends.
+    static constexpr Color startPoint = Color::FromBytes(0x27, 0xAE, 0x60);
+    static constexpr Color endPoint = Color::FromBytes(0xEB, 0x57, 0x57);
     // Screens.
     static constexpr Color backdrop = Color::FromBytes(0x14, 0x18, 0x26);
     static constexpr Color panel = Color::FromBytes(0x22, 0x29, 0x3D);

@@ -372,7 +372,7 @@ void SceneRenderer::AddPath(const MonsterManager& stages)
         e.object = points[i];
         e.rect = Centered(world.ToScreen(points[i]->position()), 0.6f * world.unit, 0.6f * world.unit);
         e.detail = i == 0 ? 1 : i + 1 == count ? 2 : 0;
-        e.color = e.detail == 1 ? Palette::buttonGreen : e.detail == 2 ? Palette::buttonRed : Shade(Palette::path, 1.35f);
+        e.color = e.detail == 1 ? Palette::startPoint : e.detail == 2 ? Palette::endPoint : Shade(Palette::path, 1.35f);
         e.scale = world.unit;
         e.layer = WorldLayer(Shape::Waypoint);
         Push(e);

@@ -170,11 +170,13 @@ protected:
             Canvas::Rect box = BoxOf(*e);
             EXPECT_TRUE(Inside(box, safe)) << path << " at " << Describe(box) << " outside " << Describe(safe);
             const Element* parent = DrawnParent(*e);
-            if (e->shape == Shape::Label && parent)
+            if (e->shape != Shape::Label)
+                continue;
+            if (parent) {
                 EXPECT_TRUE(Inside(box, parent->rect)) << path << " " << Describe(box) << " spills out of "
                                                        << Describe(parent->rect);
-            if (e->shape == Shape::Label)
-                CheckContrast(*e, static_cast<std::size_t>(e - all.data()), path);
+            }
+            CheckContrast(*e, static_cast<std::size_t>(e - all.data()), path);
         }
 
         for (std::size_t i = 0; i < shown.size(); ++i)
@@ -289,8 +291,14 @@ TEST_P(ScreenFitTest, QuickStartLoadingBattleAndEnd)
     PlayerData::Inst()->userInfo.nickname = LongName();
     Tap("btnStartJust");
     ASSERT_TRUE(RunUntil([&] { return Screen<UILoading>() != nullptr; }));
-    Frames(2);
-    Check("loading");
+    // The loading screen shows one help card at random: each of them in turn.
+    UILoading* loading = Screen<UILoading>();
+    for (std::size_t i = 0; i < loading->objHelp.size(); ++i) {
+        ASSERT_NE(Screen<UILoading>(), nullptr) << "the battle loaded before card " << i;
+        for (std::size_t k = 0; k < loading->objHelp.size(); ++k)
+            loading->objHelp[k]->SetActive(k == i);
+        Check(fmt::format("loading, help card {}", i));
+    }
 
     ASSERT_TRUE(RunUntil([&] {
         return Screen<UIGameMenu>() && !Screen<UILoading>() && !Screen<UIGameStart>() && MonsterManager::Inst();
