@@ -619,9 +619,10 @@ void SceneRenderer::AddTexture(const UITexture& texture, int depth)
 void SceneRenderer::MeasureLabel(const Label& label, const Element& e, float px)
 {
     const auto& runs = label.runs();
-    auto line0 = lineWidths.begin() + e.firstLine;
-    std::fill(line0, line0 + label.lineCount(), 0.0f);
-    std::fill(lineHeights.begin() + e.firstLine, lineHeights.begin() + e.firstLine + label.lineCount(), 0.0f);
+    for (int i = 0; i < label.lineCount(); ++i) {
+        lineWidths[e.firstLine + static_cast<std::size_t>(i)] = 0;
+        lineHeights[e.firstLine + static_cast<std::size_t>(i)] = 0;
+    }
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const TextRun& run = runs[i];
         float w = 0, h = 0;
