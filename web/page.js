@@ -9,16 +9,21 @@
   var statusLine = document.getElementById('status');
   var message = document.getElementById('message');
 
-  // The screens are laid out for 9:16; a taller phone gets bands above and below, a wide window at
-  // the sides.
-  var aspect = 9 / 16;
+  // The screens fit every portrait shape from 3:4 (tablets) to 9:21 (tall phones): the canvas
+  // fills the safe area within those shapes, with bands only beyond them.
+  var widest = 3 / 4, narrowest = 9 / 21;
+  function inset(style, side) { return parseFloat(style.getPropertyValue('padding-' + side)) || 0; }
   function fit() {
     var view = window.visualViewport;
-    var w = view ? view.width : window.innerWidth;
-    var h = view ? view.height : window.innerHeight;
-    var width = Math.min(w, h * aspect);
+    var style = window.getComputedStyle(document.body);
+    var w = (view ? view.width : window.innerWidth) - inset(style, 'left') - inset(style, 'right');
+    var h = (view ? view.height : window.innerHeight) - inset(style, 'top') - inset(style, 'bottom');
+    w = Math.max(1, w);
+    h = Math.max(1, h);
+    var width = Math.min(w, h * widest);
+    var height = Math.min(h, width / narrowest);
     canvas.style.width = Math.floor(width) + 'px';
-    canvas.style.height = Math.floor(width / aspect) + 'px';
+    canvas.style.height = Math.floor(height) + 'px';
   }
   fit();
   window.addEventListener('resize', fit);

@@ -3,6 +3,7 @@
 #include "content/HelpTexts.h"
 #include "content/Palette.h"
 #include "content/Widgets.h"
+#include "sound_language/LocalizationManager.h"
 #include "core/BoxCollider.h"
 #include "core/GameObject.h"
 #include "core/Resources.h"
@@ -23,8 +24,9 @@ GameObject* Build(GameObject* parent)
     root->SetActive(false);
     // Over every screen but the message box while a scene loads; its touch area also keeps presses
     // from the battle screen that is being set up behind it.
-    GameObject* background = Widgets::AddPanel(root, "background", {}, 760, 1600, Palette::backdrop)->gameObject();
-    background->AddComponent<BoxCollider>()->size = {760, 1600, 1};
+    GameObject* background =
+        Widgets::AddPanel(root, "background", {}, Widgets::fullScreen, Widgets::fullScreen, Palette::backdrop)->gameObject();
+    background->AddComponent<BoxCollider>()->size = {Widgets::fullScreen, Widgets::fullScreen, 1};
     background->AddComponent<Button>()->depth = 15;
     auto* screen = root->AddComponent<UILoading>();
     screen->labelLoading = Widgets::AddLabel(root, "labelLoading", {0, -420, 0}, "0%", 36);
@@ -40,10 +42,11 @@ GameObject* Build(GameObject* parent)
     screen->imgStar = bar;
 
     for (std::size_t i = 0; i < HelpTexts::cards.size(); ++i) {
-        GameObject* card = Widgets::AddPanel(root, "help" + std::to_string(i), {0, 60, 0}, 620, 420, Palette::panel,
-                                             "roundPanel")
+        GameObject* card = Widgets::AddPanel(root, "help" + std::to_string(i), {0, 60, 0}, 2 * Widgets::safeHalfWidth, 420,
+                                             Palette::panel, "roundPanel")
                                ->gameObject();
-        Widgets::AddLocalized(card, "text", {}, HelpTexts::cards[i].korean, HelpTexts::cards[i].english, 30);
+        Widgets::AddLocalized(card, "text", {}, HelpTexts::cards[i].korean, HelpTexts::cards[i].english, 30)
+            ->label->maxWidth = 560;
         card->SetActive(false);
         screen->objHelp.emplace_back(card);
     }

@@ -33,15 +33,17 @@ GameObject* Build(GameObject* parent)
 {
     GameObject* root = GameObject::Create("UIGameStart", parent);
     root->SetActive(false);
-    Widgets::AddPanel(root, "background", {}, 760, 1600, Palette::backdrop);
+    Widgets::AddPanel(root, "background", {}, Widgets::fullScreen, Widgets::fullScreen, Palette::backdrop);
     auto* screen = root->AddComponent<UIGameStart>();
     using S = UIGameStart;
 
-    Widgets::AddLabel(root, "title", {0, 440, 0}, "[FFC107]RANDOM[-] DEFENCE", 64);
+    Widgets::AddLabel(root, "title", {0, 440, 0}, "[FFC107]RANDOM[-] DEFENCE", 64)->maxWidth = 2 * Widgets::safeHalfWidth;
     screen->labelBestScore = Widgets::AddLabel(root, "labelBestScore", {0, 320, 0}, "Best Score : 0", 38);
+    screen->labelBestScore->maxWidth = 2 * Widgets::safeHalfWidth;
     Button* name = Widgets::AddButton(root, "btnNickName", {0, 230, 0}, 420, 70, Widgets::Call(screen, &S::OnClickChangeNickName),
                                       {}, Palette::buttonGrey);
     screen->labelNickName = Widgets::AddLabel(name->gameObject(), "labelNickName", {}, "GUEST", 34);
+    screen->labelNickName->maxWidth = 396;
 
     Widgets::Caption(Widgets::AddButton(root, "btnStart", {0, -60, 0}, 420, 120, Widgets::Call(screen, &S::OnClickGameStart), {},
                                Palette::buttonGreen),
@@ -61,13 +63,14 @@ GameObject* Build(GameObject* parent)
                                Palette::buttonGrey),
             "소식", "NEWS", 26);
 
-    GameObject* nick = Widgets::AddModal(root, "panelNickName", 640, 380);
+    GameObject* nick = Widgets::AddModal(root, "panelNickName", 2 * Widgets::safeHalfWidth, 380);
     Widgets::AddLocalized(nick, "title", {0, 130, 0}, "닉네임", "NICKNAME", 36);
     Sprite* field = Widgets::AddPanel(nick, "uiInput", {0, 30, 0}, 480, 80, Palette::slot, "roundPanel");
     field->gameObject()->AddComponent<BoxCollider>()->size = {480, 80, 1};
     field->gameObject()->AddComponent<Button>()->depth = 2;
     auto* input = field->gameObject()->AddComponent<InputField>();
     input->label = Widgets::AddLabel(field->gameObject(), "text", {}, "", 34);
+    input->label->maxWidth = 456;
     input->maxLength = 12;
     input->onSubmit = [ref = Ref<S>(screen)](const std::string&) {
         if (S* s = ref.Get())
@@ -83,7 +86,7 @@ GameObject* Build(GameObject* parent)
     Widgets::Caption(close, "닫기", "CLOSE");
     screen->panelNickName = nick;
 
-    GameObject* question = Widgets::AddModal(root, "panelGameStart", 640, 360);
+    GameObject* question = Widgets::AddModal(root, "panelGameStart", 2 * Widgets::safeHalfWidth, 360);
     Widgets::AddLocalized(question, "title", {0, 110, 0}, "빠른 시작", "QUICK START", 36);
     screen->labelHalfStage = Widgets::AddLabel(question, "labelHalfStage", {0, 30, 0}, "STAGE : 10", 40);
     Button* yes = Widgets::AddButton(question, "btnYes", {-120, -100, 0}, 200, 80, Widgets::Call(screen, &S::OnClickStartYes),
@@ -97,7 +100,7 @@ GameObject* Build(GameObject* parent)
     question->SetActive(false);
     screen->panelGameStart = question;
 
-    GameObject* quick = Widgets::AddModal(root, "panelQuickStart", 640, 360);
+    GameObject* quick = Widgets::AddModal(root, "panelQuickStart", 2 * Widgets::safeHalfWidth, 360);
     Widgets::AddLocalized(quick, "title", {0, 110, 0}, "빠른 시작", "QUICK START", 36);
     screen->labelHalfStage2 = Widgets::AddLabel(quick, "labelHalfStage2", {0, 30, 0}, "STAGE : 10", 40);
     Button* go = Widgets::AddButton(quick, "btnStartJust", {0, -100, 0}, 300, 80, Widgets::Call(screen, &S::OnClickStartJust),

@@ -38,6 +38,9 @@ GameObject* BuildMessageBox(GameObject* parent)
     text->isAuto = false;
     message->localization = text;
     message->labelText = text->label;
+    // A message may carry strong markup colours (a red star) that read on the frame only with a halo.
+    message->labelText->outline = true;
+    message->labelText->maxWidth = 560;
     message->btnYes = Widgets::AddButton(frame, "btnYes", {-130, -110, 0}, 220, 90,
                                          Widgets::Call(message, &UIMessage::OnClickYes), {}, Palette::buttonGreen);
     message->btnNo = Widgets::AddButton(frame, "btnNo", {130, -110, 0}, 220, 90,

@@ -3,6 +3,7 @@
 #include "content/HelpTexts.h"
 #include "content/Palette.h"
 #include "content/Widgets.h"
+#include "sound_language/LocalizationManager.h"
 #include "ui/Sprite.h"
 #include "core/GameObject.h"
 #include "core/Resources.h"
@@ -16,8 +17,8 @@
 namespace rd {
 
 namespace {
-// The panels rest off the right edge and slide in.
-constexpr Vector3 kAway{800, 0, 0};
+// The panels rest off the right edge and slide in; their covers stay clear of the widest screen.
+constexpr Vector3 kAway{Widgets::fullScreen, 0, 0};
 
 TweenPosition* Slide(GameObject* panel)
 {
@@ -46,9 +47,10 @@ GameObject* Build(GameObject* parent)
         if (S* s = ref.Get())
             s->OnClickOption(false);
     };
-    Widgets::AddButton(root, "btnOption", {285, 595, 0}, 120, 64, open, "MENU", Palette::buttonGrey)->depth = 3;
+    // At the top right corner, clear of the battle's rank line.
+    Widgets::AddButton(root, "btnOption", {250, 600, 0}, 100, 56, open, "MENU", Palette::buttonGrey)->depth = 3;
 
-    GameObject* panel = Widgets::AddModal(root, "panel", 640, 820, 3);
+    GameObject* panel = Widgets::AddModal(root, "panel", 2 * Widgets::safeHalfWidth, 820, 3);
     screen->tweenOption = Slide(panel);
     Widgets::AddLocalized(panel, "title", {0, 340, 0}, "설정", "OPTIONS", 40);
     Button* sound = Depth(Widgets::AddButton(panel, "btnSound", {0, 220, 0}, 480, 90, Widgets::Call(screen, &S::OnClickSound),
@@ -60,6 +62,8 @@ GameObject* Build(GameObject* parent)
                          4);
     screen->labelType = Widgets::AddLocalized(type->gameObject(), "labelType", {}, "[FFAE00]끌어서 놓는 방법",
                                               "[FFAE00]Drag And Drop");
+    // Its two colours, orange and deep blue, need a halo to read on one face.
+    screen->labelType->label->outline = true;
     Button* language = Depth(Widgets::AddButton(panel, "btnLanguage", {0, 0, 0}, 480, 90,
                                                 Widgets::Call(screen, &S::OnClickOptionLanguage), {}, Palette::buttonBlue),
                              4);
@@ -75,6 +79,7 @@ GameObject* Build(GameObject* parent)
                            4),
                      "로비로", "LOBBY");
     screen->labelID = Widgets::AddLabel(panel, "labelID", {0, -230, 0}, "ID:", 22);
+    screen->labelID->maxWidth = 560;
     Widgets::Caption(Depth(Widgets::AddButton(panel, "btnClose", {0, -330, 0}, 300, 80,
                                               Widgets::Call(screen, &S::OnClickOptionClose), {}, Palette::buttonRed),
                            4),
@@ -93,10 +98,11 @@ GameObject* Build(GameObject* parent)
     home->SetActive(false);
     screen->objHome = home;
 
-    GameObject* help = Widgets::AddModal(root, "panelHelpMenu", 660, 1100, 7);
+    GameObject* help = Widgets::AddModal(root, "panelHelpMenu", 2 * Widgets::safeHalfWidth, 1100, 7);
     for (std::size_t i = 0; i < HelpTexts::cards.size(); ++i)
         Widgets::AddLocalized(help, "help" + std::to_string(i), {0, 400.0f - 190.0f * static_cast<float>(i), 0},
-                              HelpTexts::cards[i].korean, HelpTexts::cards[i].english, 24);
+                              HelpTexts::cards[i].korean, HelpTexts::cards[i].english, 24)
+            ->label->maxWidth = 560;
     Widgets::Caption(Depth(Widgets::AddButton(help, "btnClose", {0, -480, 0}, 300, 80,
                                               Widgets::Call(screen, &S::OnClickHelpClose), {}, Palette::buttonRed),
                            8),

@@ -18,16 +18,19 @@ namespace rd {
 namespace {
 // Above the lobby and the options gear, below the message box.
 constexpr int kCoverDepth = 10;
-constexpr float kRowWidth = 560;
+constexpr float kRowWidth = 540;
 constexpr float kRowHeight = 62;
 constexpr int kRowDistance = 70;
-constexpr Vector2 kWindow{580, 740};
+constexpr Vector2 kWindow{560, 740};
 
-Label* Column(GameObject* row, const char* name, float x, float width, Label::Alignment alignment)
+// A column's text stays inside its width: a name is cut with an ellipsis, a number shrinks.
+Label* Column(GameObject* row, const char* name, float x, float width, Label::Alignment alignment, Label::Overflow overflow)
 {
     Label* label = Widgets::AddLabel(row, name, {x, 0, 0}, "", 28);
     label->size = {width, kRowHeight};
     label->alignment = alignment;
+    label->maxWidth = width;
+    label->overflow = overflow;
     return label;
 }
 
@@ -40,12 +43,13 @@ GameObject* BuildRow(GameObject* parent)
     row->SetActive(false);
     auto* item = row->AddComponent<RankItem>();
     Sprite* mine = Widgets::AddPanel(row, "imgMyRank", {}, kRowWidth, kRowHeight, Palette::accent, "button");
-    mine->color.a = 0.45f;
+    // Faint enough over the row's face that white text still reads.
+    mine->color.a = 0.25f;
     mine->gameObject()->SetActive(false);
     item->imgMyRank = mine->gameObject();
-    item->labelRank = Column(row, "labelRank", -215, 110, Label::Alignment::Center);
-    item->labelName = Column(row, "labelName", -20, 260, Label::Alignment::Left);
-    item->labelScore = Column(row, "labelScore", 195, 150, Label::Alignment::Right);
+    item->labelRank = Column(row, "labelRank", -215, 90, Label::Alignment::Center, Label::Overflow::Shrink);
+    item->labelName = Column(row, "labelName", -35, 250, Label::Alignment::Left, Label::Overflow::Ellipsis);
+    item->labelScore = Column(row, "labelScore", 180, 160, Label::Alignment::Right, Label::Overflow::Shrink);
     return row;
 }
 
@@ -56,9 +60,10 @@ GameObject* Build(GameObject* parent)
     auto* screen = root->AddComponent<UIRank>();
     screen->rankItem = RankLayout::rowPath;
 
-    GameObject* frame = Widgets::AddModal(root, "frame", 640, 1080, kCoverDepth);
+    GameObject* frame = Widgets::AddModal(root, "frame", 2 * Widgets::safeHalfWidth, 1080, kCoverDepth);
     Widgets::AddLocalized(frame, "title", {0, 485, 0}, "랭킹", "RANKING", 40);
     screen->labelRank = Widgets::AddLabel(frame, "labelRank", {0, 425, 0}, "MY RANK : 0", 32);
+    screen->labelRank->maxWidth = 560;
     screen->labelRankLoad = Widgets::AddLabel(frame, "labelRankLoad", {0, -440, 0}, "", 26);
 
     GameObject* view = GameObject::Create("ScrollView", frame);

@@ -19,6 +19,7 @@
 #include "ui/UIEventSystem.h"
 #include "ui/UIPanel.h"
 #include "ui/UITexture.h"
+#include "ui/Utf8.h"
 
 #include <fmt/format.h>
 
@@ -39,6 +40,8 @@ constexpr float kPathWidth = 0.8f;
 // about what the screens and the play camera give on a phone.
 constexpr float kVirtualPixelsPerUnit = 80;
 constexpr float kPi = 3.14159265f;
+// What ends a text cut to its width.
+constexpr std::string_view kEllipsis = "\u2026";
 
 // The board's layers, bottom to top; within a layer the walk order decides.
 int WorldLayer(Shape shape)
@@ -200,8 +203,10 @@ SceneRenderer::SceneRenderer()
     drawList.reserve(1024);
     screenRoots.reserve(4);
     runWidths.reserve(256);
+    runLengths.reserve(256);
     lineWidths.reserve(128);
     lineHeights.reserve(128);
+    lineEllipsis.reserve(128);
 }
 
 void SceneRenderer::Install(Engine& engine)
@@ -229,8 +234,10 @@ void SceneRenderer::Draw(Canvas& target)
     drawList.clear();
     screenRoots.clear();
     runWidths.clear();
+    runLengths.clear();
     lineWidths.clear();
     lineHeights.clear();
+    lineEllipsis.clear();
     group = 0;
     sequence = 0;
     target.Clear(Palette::backdrop);
@@ -371,7 +378,7 @@ void SceneRenderer::AddPath(const MonsterManager& stages)
         e.object = points[i];
         e.rect = Centered(world.ToScreen(points[i]->position()), 0.6f * world.unit, 0.6f * world.unit);
         e.detail = i == 0 ? 1 : i + 1 == count ? 2 : 0;
-        e.color = e.detail == 1 ? Palette::buttonGreen : e.detail == 2 ? Palette::buttonRed : Shade(Palette::path, 1.35f);
+        e.color = e.detail == 1 ? Palette::startPoint : e.detail == 2 ? Palette::endPoint : Shade(Palette::path, 1.35f);
         e.scale = world.unit;
         e.layer = WorldLayer(Shape::Waypoint);
         Push(e);
@@ -615,6 +622,79 @@ void SceneRenderer::AddTexture(const UITexture& texture, int depth)
     Push(e);
 }
 
+void SceneRenderer::MeasureLabel(const Label& label, const Element& e, float px)
+{
+    const auto& runs = label.runs();
+    for (int i = 0; i < label.lineCount(); ++i) {
+        lineWidths[e.firstLine + static_cast<std::size_t>(i)] = 0;
+        lineHeights[e.firstLine + static_cast<std::size_t>(i)] = 0;
+    }
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const TextRun& run = runs[i];
+        float w = 0, h = 0;
+        canvas->MeasureText(run.text, px, w, h);
+        runWidths[e.firstRun + i] = w;
+        runLengths[e.firstRun + i] = static_cast<std::uint32_t>(run.text.size());
+        if (run.line < 0 || run.line >= label.lineCount())
+            continue;
+        std::size_t line = e.firstLine + static_cast<std::size_t>(run.line);
+        lineWidths[line] += w;
+        lineHeights[line] = std::max(lineHeights[line], h);
+    }
+}
+
+float SceneRenderer::WidestLine(const Element& e, int lines) const
+{
+    float widest = 0;
+    for (int i = 0; i < lines; ++i)
+        widest = std::max(widest, lineWidths[e.firstLine + static_cast<std::size_t>(i)]);
+    return widest;
+}
+
+void SceneRenderer::CutLines(const Label& label, const Element& e, float px, float maxW)
+{
+    const auto& runs = label.runs();
+    float dotsW = 0, dotsH = 0;
+    canvas->MeasureText(kEllipsis, px, dotsW, dotsH);
+    for (int line = 0; line < label.lineCount(); ++line) {
+        std::size_t index = e.firstLine + static_cast<std::size_t>(line);
+        if (lineWidths[index] <= maxW)
+            continue;
+        // Keeps whole characters while they and the ellipsis fit; the runs after the cut show nothing.
+        float room = maxW - dotsW, used = 0;
+        bool cut = false;
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            if (runs[i].line != line)
+                continue;
+            std::size_t k = e.firstRun + i;
+            if (!cut && used + runWidths[k] <= room) {
+                used += runWidths[k];
+                continue;
+            }
+            std::uint32_t keep = 0;
+            float keptW = 0;
+            if (!cut) {
+                for (std::uint32_t n = 0; n < runs[i].text.size();) {
+                    std::uint32_t next = n + static_cast<std::uint32_t>(Utf8::CharacterBytes(runs[i].text, n));
+                    float w = 0, h = 0;
+                    canvas->MeasureText(std::string_view(runs[i].text).substr(0, next), px, w, h);
+                    if (used + w > room)
+                        break;
+                    keep = next;
+                    keptW = w;
+                    n = next;
+                }
+                used += keptW;
+                lineEllipsis[index] = used;
+                cut = true;
+            }
+            runLengths[k] = keep;
+            runWidths[k] = keptW;
+        }
+        lineWidths[index] = used + dotsW;
+    }
+}
+
 void SceneRenderer::AddLabel(const Label& label, const View& view, int layer)
 {
     const auto& runs = label.runs();
@@ -631,28 +711,34 @@ void SceneRenderer::AddLabel(const Label& label, const View& view, int layer)
     Element e;
     e.firstRun = static_cast<std::uint32_t>(runWidths.size());
     e.firstLine = static_cast<std::uint32_t>(lineWidths.size());
+    runWidths.resize(runWidths.size() + runs.size(), 0.0f);
+    runLengths.resize(runLengths.size() + runs.size(), 0);
     lineWidths.resize(lineWidths.size() + static_cast<std::size_t>(lines), 0.0f);
     lineHeights.resize(lineHeights.size() + static_cast<std::size_t>(lines), 0.0f);
-    for (const TextRun& run : runs) {
-        float w = 0, h = 0;
-        canvas->MeasureText(run.text, px, w, h);
-        runWidths.push_back(w);
-        if (run.line < 0 || run.line >= lines)
-            continue;
-        std::size_t line = e.firstLine + static_cast<std::size_t>(run.line);
-        lineWidths[line] += w;
-        lineHeights[line] = std::max(lineHeights[line], h);
+    lineEllipsis.resize(lineEllipsis.size() + static_cast<std::size_t>(lines), -1.0f);
+    MeasureLabel(label, e, px);
+    float maxW = label.maxWidth * k * s.x;
+    if (maxW > 0 && WidestLine(e, lines) > maxW) {
+        if (label.overflow == Label::Overflow::Shrink) {
+            // A font's widths do not scale exactly with its size: a few steps settle it.
+            for (int step = 0; step < 4 && WidestLine(e, lines) > maxW && px > 1; ++step) {
+                px = std::max(1.0f, px * maxW / WidestLine(e, lines) * (step ? 0.97f : 1.0f));
+                MeasureLabel(label, e, px);
+            }
+        } else {
+            CutLines(label, e, px, maxW);
+        }
     }
     float spacing = static_cast<float>(label.spacingY) * k * s.y;
-    float textW = 0, textH = spacing * static_cast<float>(lines - 1);
+    float textH = spacing * static_cast<float>(lines - 1);
     for (int i = 0; i < lines; ++i) {
         std::size_t line = e.firstLine + static_cast<std::size_t>(i);
         // An empty line still takes a line's height.
         if (lineHeights[line] <= 0)
             lineHeights[line] = px;
-        textW = std::max(textW, lineWidths[line]);
         textH += lineHeights[line];
     }
+    float textW = WidestLine(e, lines);
     float boxW = label.size.x > 0 ? label.size.x * k * s.x : textW;
     float boxH = label.size.y > 0 ? label.size.y * k * s.y : textH;
 
@@ -665,6 +751,22 @@ void SceneRenderer::AddLabel(const Label& label, const View& view, int layer)
     e.b.y = spacing;
     e.layer = layer;
     Push(e);
+}
+
+Canvas::Rect SceneRenderer::TextBox(const Element& e) const
+{
+    const auto& label = *static_cast<const Label*>(e.source);
+    int lines = label.lineCount();
+    float textH = e.b.y * static_cast<float>(lines - 1);
+    for (int i = 0; i < lines; ++i)
+        textH += lineHeights[e.firstLine + static_cast<std::size_t>(i)];
+    float textW = WidestLine(e, lines);
+    float x = e.rect.x;
+    if (label.alignment == Label::Alignment::Center)
+        x += (e.rect.w - textW) * 0.5f;
+    else if (label.alignment == Label::Alignment::Right)
+        x += e.rect.w - textW;
+    return {x, e.rect.y + (e.rect.h - textH) * 0.5f, textW, textH};
 }
 
 void SceneRenderer::Paint(const Element& e)
@@ -832,17 +934,28 @@ void SceneRenderer::PaintParticles(const Element& e)
     }
 }
 
+void SceneRenderer::PaintText(const Label& label, std::string_view text, float x, float y, float px, Color color)
+{
+    if (label.outline) {
+        // Eight copies a step away make the halo; its alpha follows the text's.
+        Color halo = Color::Opposite(color);
+        halo.a = color.a;
+        float d = std::max(1.0f, std::round(px / 14));
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (dx || dy)
+                    canvas->DrawText(text, x + d * static_cast<float>(dx), y + d * static_cast<float>(dy), px, halo);
+    }
+    canvas->DrawText(text, x, y, px, color);
+}
+
 void SceneRenderer::PaintLabel(const Element& e)
 {
     const auto& label = *static_cast<const Label*>(e.source);
     const auto& runs = label.runs();
     int lines = label.lineCount();
-    float spacing = e.b.y;
-    float textH = spacing * static_cast<float>(lines - 1);
-    for (int i = 0; i < lines; ++i)
-        textH += lineHeights[e.firstLine + static_cast<std::size_t>(i)];
-
-    float y = e.rect.y + (e.rect.h - textH) * 0.5f;
+    Canvas::Rect box = TextBox(e);
+    float y = box.y;
     std::size_t run = 0;
     for (int line = 0; line < lines; ++line) {
         std::size_t index = e.firstLine + static_cast<std::size_t>(line);
@@ -852,15 +965,21 @@ void SceneRenderer::PaintLabel(const Element& e)
             x += (e.rect.w - width) * 0.5f;
         else if (label.alignment == Label::Alignment::Right)
             x += e.rect.w - width;
+        float start = x;
+        Color last = e.color;
         for (; run < runs.size() && runs[run].line <= line; ++run) {
-            if (runs[run].line == line && !runs[run].text.empty()) {
+            std::uint32_t shown = runLengths[e.firstRun + run];
+            if (runs[run].line == line && shown > 0) {
                 Color color = e.dimmed ? Dimmed(runs[run].color) : runs[run].color;
                 color.a *= label.alpha;
-                canvas->DrawText(runs[run].text, x, y, e.scale, color);
+                PaintText(label, std::string_view(runs[run].text).substr(0, shown), x, y, e.scale, color);
+                last = color;
             }
             x += runWidths[e.firstRun + run];
         }
-        y += lineHeights[index] + spacing;
+        if (lineEllipsis[index] >= 0)
+            PaintText(label, kEllipsis, start + lineEllipsis[index], y, e.scale, last);
+        y += lineHeights[index] + e.b.y;
     }
 }
 

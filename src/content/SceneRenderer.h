@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rd {
@@ -110,6 +111,9 @@ public:
     // The last frame as text, one line per element in draw order: kind, object path, rounded
     // screen rect, colour and text, then the clip rect of an element inside a panel.
     std::string TextDump() const;
+    // Where a label element's text lines lie, in screen pixels: as wide as its widest line after
+    // any shrinking or cutting, placed in its box as it is painted.
+    Canvas::Rect TextBox(const Element& label) const;
     // An object's path from its root, names joined by '/'.
     static std::string PathOf(const GameObject* object);
     // The kind of a shape in the dump.
@@ -144,6 +148,11 @@ private:
     void AddScreenSprite(const Sprite& sprite, int depth);
     void AddTexture(const UITexture& texture, int depth);
     void AddLabel(const Label& label, const View& view, int layer);
+    // Measures a label's runs and lines at a font size into its entries of the lists.
+    void MeasureLabel(const Label& label, const Element& e, float px);
+    float WidestLine(const Element& e, int lines) const;
+    // Cuts the lines wider than maxW, in screen pixels, to the characters that fit with an ellipsis.
+    void CutLines(const Label& label, const Element& e, float px, float maxW);
     void Push(Element& element);
 
     void Paint(const Element& element);
@@ -151,6 +160,7 @@ private:
     void PaintUnit(const Element& element);
     void PaintParticles(const Element& element);
     void PaintLabel(const Element& element);
+    void PaintText(const Label& label, std::string_view text, float x, float y, float px, Color color);
 
     Canvas* canvas = nullptr;
     Vector2 canvasSize;
@@ -166,11 +176,13 @@ private:
     std::uint32_t sequence = 0;
     std::vector<Element> drawList;
     std::vector<const GameObject*> screenRoots;
-    // Measured once per frame and reused by the paint: per run its width, per line its width
-    // and height.
+    // Measured once per frame and reused by the paint: per run its width and the bytes it shows,
+    // per line its width, height and where its ellipsis starts (negative: none).
     std::vector<float> runWidths;
+    std::vector<std::uint32_t> runLengths;
     std::vector<float> lineWidths;
     std::vector<float> lineHeights;
+    std::vector<float> lineEllipsis;
     bool warnedNoCamera = false;
 };
 

@@ -13,6 +13,8 @@ namespace rd {
 namespace {
 // The fonts the desktop backend maps to files: a regular face for both languages.
 constexpr const char* kFont = "NanumGothic";
+// A caption keeps this much of its button's width free, both sides together.
+constexpr float kCaptionInset = 16;
 } // namespace
 
 Label* Widgets::AddLabel(GameObject* parent, std::string name, Vector3 at, std::string_view text, int fontSize)
@@ -58,15 +60,15 @@ Button* Widgets::AddButton(GameObject* parent, std::string name, Vector3 at, flo
     auto* button = o->AddComponent<Button>();
     button->onClick = std::move(onClick);
     if (!caption.empty())
-        AddLabel(o, "caption", {}, caption);
+        AddLabel(o, "caption", {}, caption)->maxWidth = width - kCaptionInset;
     return button;
 }
 
 GameObject* Widgets::AddModal(GameObject* parent, std::string name, float width, float height, int coverDepth)
 {
     GameObject* panel = GameObject::Create(std::move(name), parent);
-    Sprite* cover = AddPanel(panel, "cover", {}, 760, 1600, Palette::cover);
-    cover->gameObject()->AddComponent<BoxCollider>()->size = {760, 1600, 1};
+    Sprite* cover = AddPanel(panel, "cover", {}, fullScreen, fullScreen, Palette::cover);
+    cover->gameObject()->AddComponent<BoxCollider>()->size = {fullScreen, fullScreen, 1};
     cover->gameObject()->AddComponent<Button>()->depth = coverDepth;
     AddPanel(panel, "frame", {}, width, height, Palette::panel, "roundPanel");
     return panel;
@@ -74,7 +76,11 @@ GameObject* Widgets::AddModal(GameObject* parent, std::string name, float width,
 
 LocalizationManager* Widgets::Caption(Button* button, std::string_view korean, std::string_view english, int fontSize)
 {
-    return AddLocalized(button->gameObject(), "caption", {}, korean, english, fontSize);
+    LocalizationManager* caption = AddLocalized(button->gameObject(), "caption", {}, korean, english, fontSize);
+    const auto* face = button->gameObject()->GetComponent<Sprite>();
+    if (Label* label = caption->label.Get(); label && face)
+        label->maxWidth = face->size.x - kCaptionInset;
+    return caption;
 }
 
 } // namespace rd

@@ -19,6 +19,12 @@ class Sprite;
 // virtual pixels of the screen camera.
 class Widgets {
 public:
+    // Half the width every screen keeps its widgets in: the narrowest phone (9:21) shows 634
+    // virtual pixels across, so this leaves a margin at its edges.
+    static constexpr float safeHalfWidth = 300;
+    // A backdrop or cover this large fills every screen from 3:4 to 9:21.
+    static constexpr float fullScreen = 2000;
+
     // A handler that calls a method of a component while it lives (a Ref, never a raw pointer).
     template <class T>
     static std::function<void()> Call(T* target, void (T::*method)())
@@ -41,7 +47,7 @@ public:
     // A modal panel: a full-screen cover that keeps presses from reaching what lies behind it (its
     // touch area sits at coverDepth), then the panel's frame; contents go under the returned object.
     static GameObject* AddModal(GameObject* parent, std::string name, float width, float height, int coverDepth = 1);
-    // A localised caption on a button.
+    // A localised caption on a button; it shrinks to stay inside the face.
     static LocalizationManager* Caption(Button* button, std::string_view korean, std::string_view english,
                                         int fontSize = 34);
     // A button with its touch area, its face and a caption; the handler runs on a click.

@@ -16,6 +16,13 @@ struct Color {
     }
     static constexpr Color White() { return {1, 1, 1, 1}; }
     static constexpr Color Black() { return {0, 0, 0, 1}; }
+
+    // Relative luminance of the colour (alpha ignored), 0 for black to 1 for white.
+    float Luminance() const;
+    // How far two colours stand apart for reading: 1 (the same) to 21 (black and white).
+    static float Contrast(Color a, Color b);
+    // Black or white, whichever stands out more from the colour.
+    static Color Opposite(Color c);
 };
 
 } // namespace rd

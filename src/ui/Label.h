@@ -19,6 +19,8 @@ class Label : public Graphic {
 public:
     // How each line sits in the label's box.
     enum class Alignment { Left, Center, Right };
+    // What a text wider than maxWidth does.
+    enum class Overflow { Shrink, Ellipsis };
 
     // Font name; the backend maps names to font files (each language picks its own). Empty = the
     // backend's default.
@@ -35,6 +37,13 @@ public:
     Vector2 size;
     // Whether colour markup is interpreted; text typed by the player is shown literally.
     bool markup = true;
+    // The widest the text may be, virtual pixels (0 = no limit): a longer text shrinks or is cut
+    // with an ellipsis, measured with the font it is drawn in.
+    float maxWidth = 0;
+    Overflow overflow = Overflow::Shrink;
+    // Each run drawn over a thin halo of black or white, whichever stands out more from the run's
+    // colour, so that any markup colour reads on any ground.
+    bool outline = false;
 
     // The text as given.
     const std::string& text() const { return value; }

@@ -52,6 +52,8 @@ protected:
         options.offscreen = true;
         options.dataDir = folder.path;
         options.seed = 1;
+        options.width = screenWidth;
+        options.height = screenHeight;
         test::UseDummyDrivers();
         runner = std::make_unique<DesktopRunner>(options);
         ASSERT_TRUE(runner->IsReady());
@@ -198,6 +200,9 @@ protected:
         return {byte(c.r), byte(c.g), byte(c.b), 255};
     }
 
+    // The frame's size in pixels; a test sets another before SetUp runs.
+    int screenWidth = 720;
+    int screenHeight = 1280;
     test::TempFolder folder;
     std::unique_ptr<DesktopRunner> runner;
     ScreenLookup screens;

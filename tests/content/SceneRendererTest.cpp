@@ -76,6 +76,13 @@ protected:
         renderer.Draw(canvas);
     }
 
+    // Draws the frame; its text calls.
+    std::vector<RecordingCanvas::Call> DrawTexts()
+    {
+        Draw();
+        return canvas.Of(Op::DrawText);
+    }
+
     std::vector<std::string> DrawnNames() const
     {
         std::vector<std::string> names;
@@ -136,6 +143,80 @@ TEST_F(ScreenDrawTest, AlignmentPlacesEachLineInTheLabelsBox)
         auto texts = canvas.Of(Op::DrawText);
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_FLOAT_EQ(texts[0].x, x) << static_cast<int>(alignment);
+    }
+}
+
+TEST_F(ScreenDrawTest, ATextWiderThanItsMaxWidthShrinksToIt)
+{
+    // Font 20 is 30 pixels, each character 15: ten of them are 150 pixels, a 50-virtual-pixel limit
+    // is 75.
+    Label* label = AddLabel(screen, "label", {100, 0, 0}, "abcdefghij");
+    label->maxWidth = 50;
+    auto shrunk = DrawTexts();
+    ASSERT_EQ(shrunk.size(), 1u);
+    EXPECT_FLOAT_EQ(shrunk[0].size, 15);
+    EXPECT_FLOAT_EQ(shrunk[0].x, 690 - 37.5f);
+    EXPECT_FLOAT_EQ(renderer.TextBox(renderer.elements().back()).w, 75);
+
+    label->maxWidth = 100;
+    EXPECT_FLOAT_EQ(DrawTexts().at(0).size, 30) << "a text that fits keeps its size";
+}
+
+TEST_F(ScreenDrawTest, AnEllipsisCutsEachTooLongLineAtAWholeCharacter)
+{
+    // 15 pixels per character, the ellipsis too; limits in virtual pixels (1.5 pixels each).
+    const struct {
+        const char* text;
+        float maxWidth;
+        const char* drawn;
+    } cases[] = {
+        {"[ff0000]abc[-]defgh", 60, "abc|de|\u2026"},
+        {"[ff0000]abc[-]defgh", 40, "abc|\u2026"},
+        {"[ff0000]abcdef[-]gh", 40, "abc|\u2026"},
+        {"가나다라마", 40, "가나다|\u2026"},
+        {"abcdef\nab", 40, "abc|\u2026|ab"},
+        {"abc", 40, "abc"},
+    };
+    Label* label = AddLabel(screen, "label", {100, 0, 0}, "");
+    label->overflow = Label::Overflow::Ellipsis;
+    label->alignment = Label::Alignment::Left;
+    label->size = {200, 40};
+    for (const auto& c : cases) {
+        label->SetText(c.text);
+        label->maxWidth = c.maxWidth;
+        std::string drawn;
+        for (const auto& t : DrawTexts())
+            drawn += (drawn.empty() ? "" : "|") + t.text;
+        EXPECT_EQ(drawn, c.drawn) << c.text << " in " << c.maxWidth;
+    }
+
+    // The ellipsis follows the last character kept, in its colour.
+    label->SetText("[ff0000]abc[-]defgh");
+    label->maxWidth = 40;
+    auto cut = DrawTexts();
+    ASSERT_EQ(cut.size(), 2u);
+    EXPECT_FLOAT_EQ(cut[1].x, 540 + 45);
+    EXPECT_EQ(cut[1].color, (Color{1, 0, 0, 1}));
+}
+
+TEST_F(ScreenDrawTest, AnOutlinedLabelDrawsEachRunOverAHaloThatStandsOutFromIt)
+{
+    Label* label = AddLabel(screen, "label", {100, 0, 0}, "[ffff00]A[-][0000b0]B");
+    label->outline = true;
+    auto texts = DrawTexts();
+    ASSERT_EQ(texts.size(), 18u);
+    // Eight halo copies two pixels around the run, then the run itself.
+    for (std::size_t run = 0; run < 2; ++run) {
+        const auto& text = texts[run * 9 + 8];
+        Color halo = run == 0 ? Color::Black() : Color::White();
+        std::set<std::pair<float, float>> offsets;
+        for (std::size_t i = run * 9; i < run * 9 + 8; ++i) {
+            EXPECT_EQ(texts[i].text, text.text);
+            EXPECT_EQ(texts[i].color, halo) << text.text;
+            offsets.insert({texts[i].x - text.x, texts[i].y - text.y});
+        }
+        EXPECT_EQ(offsets.size(), 8u);
+        EXPECT_TRUE(offsets.count({2.0f, -2.0f}) && offsets.count({-2.0f, 0.0f})) << text.text;
     }
 }
 
