@@ -1,5 +1,6 @@
 #include "screens/UIOption.h"
 
+#include "battle/BattleClock.h"
 #include "battle/MonsterManager.h"
 #include "core/Engine.h"
 #include "core/Platform.h"
@@ -52,6 +53,14 @@ GameObject* UIOption::HelpPanel() const
     return t ? t->gameObject() : nullptr;
 }
 
+// The lobby has no battle to hold: there the panel changes no clock.
+void UIOption::HoldBattle()
+{
+    UIManager* manager = UIManager::Inst();
+    bool battle = manager && manager->isExist<UIGameMenu>();
+    BattleClock::SetPaused(battle && (panelOut || helpOut));
+}
+
 void UIOption::Init()
 {
     Global* global = Global::Inst();
@@ -70,6 +79,8 @@ void UIOption::Init()
 void UIOption::OnClickOption(bool goHome)
 {
     openScreen = true;
+    panelOut = true;
+    HoldBattle();
     if (Tween* t = tweenOption.Get())
         t->PlayForward();
     Init();
@@ -82,6 +93,8 @@ void UIOption::OnClickOption(bool goHome)
 void UIOption::PutAway()
 {
     openScreen = false;
+    panelOut = false;
+    HoldBattle();
     if (Tween* t = tweenOption.Get())
         t->PlayReverse();
     if (GameObject* home = objHome.Get())
@@ -176,6 +189,8 @@ void UIOption::OnClickHelp()
         if (GameObject* help = HelpPanel()) {
             help->SetActive(true);
             panelHelpMenu->PlayForward();
+            helpOut = true;
+            HoldBattle();
         }
     }
     Click();
@@ -183,7 +198,10 @@ void UIOption::OnClickHelp()
 
 void UIOption::OnClickHelpClose()
 {
-    openScreen = false;
+    // The panel the help was opened from is still out, and so still open to the back key.
+    openScreen = panelOut;
+    helpOut = false;
+    HoldBattle();
     GameObject* help = HelpPanel();
     if (help && help->activeSelf())
         panelHelpMenu->PlayReverse();
@@ -194,14 +212,11 @@ bool UIOption::OnEscape()
 {
     if (!isShow() || !openScreen)
         return false;
-    if (Tween* t = tweenOption.Get())
-        t->PlayReverse();
-    if (GameObject* home = objHome.Get())
-        home->SetActive(false);
     GameObject* help = HelpPanel();
     if (help && help->activeSelf())
         panelHelpMenu->PlayReverse();
-    openScreen = false;
+    helpOut = false;
+    PutAway();
     return true;
 }
 

@@ -51,6 +51,11 @@ private:
     void Click();
     void PutAway();
     GameObject* HelpPanel() const;
+    // Holds the battle still while the panel or the help panel is out over it.
+    void HoldBattle();
+
+    bool panelOut = false;
+    bool helpOut = false;
 };
 
 } // namespace rd
