@@ -1,6 +1,7 @@
 #include "battle/BattleClock.h"
 
 #include "core/EngineState.h"
+#include "core/Physics.h"
 #include "core/Time.h"
 
 namespace rd {
@@ -15,6 +16,8 @@ void BattleClock::SetPaused(bool on)
     if (s.paused == on)
         return;
     s.paused = on;
+    // Projectile hits and skill areas are trigger contacts: their steps wait with the battle.
+    Physics::Hold(on);
     if (on)
         s.pausedAt = Time::time;
     else

@@ -1,6 +1,5 @@
 #include "battle/Summons.h"
 
-#include "battle/BattleClock.h"
 #include "battle/Monster.h"
 #include "core/Collider.h"
 #include "core/GameObject.h"
@@ -24,9 +23,6 @@ void Summons::OnTriggerStay(Collider* other) { Hurt(*other); }
 
 void Summons::Hurt(Collider& other) const
 {
-    // Physics keeps stepping in a pause; the area's damage waits with the rest of the battle.
-    if (BattleClock::Paused())
-        return;
     GameObject* o = other.gameObject();
     if (o->tag != "Monster")
         return;
