@@ -217,11 +217,6 @@ Routine Unit::CoAttack()
 {
     float countdown = 0;
     for (;;) {
-        // A paused battle fires nothing, not even the first shot at a new target.
-        if (BattleClock::Paused()) {
-            co_await EndOfFrame{};
-            continue;
-        }
         FlyShots();
         if (!isTarget) {
             // A unit without a target fires the moment it gets one.

@@ -13,8 +13,9 @@ namespace {
 
 class BattlePauseTest : public BattleFixture {
 protected:
-    // A busy field at a game speed: a unit of every class firing at the stage's walking monsters
-    // (Summons areas on every hit), monsters still to come, one of them poisoned. Frames of one
+    // A busy field at a game speed and a targeting rule: a unit of every class firing at the
+    // stage's walking monsters (Summons areas on every hit), monsters still to come, one of them
+    // poisoned, and the shots of a unit put out of the fight flying on by themselves. Frames of one
     // physics step each, so a pause shifts nothing but the moment.
     void BusyBattle(int speed)
     {
@@ -23,11 +24,15 @@ protected:
         stages().monsterHp = 1e6f;
         board().upgrade[4] = 100;
         board().SetGameTime(speed);
+        board().attackType = speed - 1;
+        GameObject* last = nullptr;
         for (int c = 1; c <= 6; ++c)
-            PlaceUnit(Entry(10000 + c), (c - 1) % 5, 2 + (c - 1) / 5);
+            last = PlaceUnitObject(Entry(10000 + c, 10, 3), (c - 1) % 5, 2 + (c - 1) / 5);
         Monster* first = NextAndFirstMonster();
         first->Poison(3);
         Frames(60);
+        last->SetActive(false);
+        Frames(1);
     }
 
     // Everything of the battle that time could change: every object under the board and the
@@ -50,7 +55,8 @@ protected:
         std::string line = fmt::format("\n{} {} at {:.9g} {:.9g} {:.9g} scale {:.9g}", here, o.activeSelf(), p.x, p.y,
                                        p.z, o.localScale.x);
         if (const auto* m = o.GetComponent<Monster>())
-            line += fmt::format(" hp {:.9g} poison {} die {} tag {}", m->hp, m->isPoison, m->isDie, o.tag);
+            line += fmt::format(" hp {:.9g} reserved {:.9g} poison {} die {} tag {}", m->hp, m->addedDamage, m->isPoison,
+                                m->isDie, o.tag);
         if (const auto* u = o.GetComponent<Unit>())
             line += fmt::format(" shots {} turn {} target {}", u->bulletCount, u->attackCount, u->isTarget);
         if (const auto* t = o.GetComponent<Tween>())
@@ -62,7 +68,7 @@ protected:
 };
 
 // Nothing of the battle moves while it is paused, and after the pause it goes on exactly as a
-// battle that was never paused, at every game speed.
+// battle that was never paused, at every game speed and targeting rule.
 TEST_F(BattlePauseTest, APauseStopsTheFieldAndLeavesNoTraceWhenItEnds)
 {
     for (int speed : {1, 2, 3}) {
@@ -79,7 +85,8 @@ TEST_F(BattlePauseTest, APauseStopsTheFieldAndLeavesNoTraceWhenItEnds)
         std::string before = Field();
         float adTime = AdsManager::Inst()->adTime;
         BattleClock::SetPaused(true);
-        Frames(150);
+        // Odd, so a targeting turn that went round in the pause shows.
+        Frames(151);
         EXPECT_EQ(Field(), before);
         EXPECT_EQ(AdsManager::Inst()->adTime, adTime);
         BattleClock::SetPaused(false);
