@@ -53,12 +53,13 @@ GameObject* UIOption::HelpPanel() const
     return t ? t->gameObject() : nullptr;
 }
 
-// The lobby has no battle to hold: there the panel changes no clock.
+// The help opens from the panel, so the panel being out covers both. The lobby has no battle to
+// hold: there the panel changes no clock.
 void UIOption::HoldBattle()
 {
     UIManager* manager = UIManager::Inst();
     bool battle = manager && manager->isExist<UIGameMenu>();
-    BattleClock::SetPaused(battle && (panelOut || helpOut));
+    BattleClock::SetPaused(battle && panelOut);
 }
 
 void UIOption::Init()
@@ -189,8 +190,6 @@ void UIOption::OnClickHelp()
         if (GameObject* help = HelpPanel()) {
             help->SetActive(true);
             panelHelpMenu->PlayForward();
-            helpOut = true;
-            HoldBattle();
         }
     }
     Click();
@@ -200,8 +199,6 @@ void UIOption::OnClickHelpClose()
 {
     // The panel the help was opened from is still out, and so still open to the back key.
     openScreen = panelOut;
-    helpOut = false;
-    HoldBattle();
     GameObject* help = HelpPanel();
     if (help && help->activeSelf())
         panelHelpMenu->PlayReverse();
@@ -215,7 +212,6 @@ bool UIOption::OnEscape()
     GameObject* help = HelpPanel();
     if (help && help->activeSelf())
         panelHelpMenu->PlayReverse();
-    helpOut = false;
     PutAway();
     return true;
 }

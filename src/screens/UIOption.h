@@ -51,11 +51,11 @@ private:
     void Click();
     void PutAway();
     GameObject* HelpPanel() const;
-    // Holds the battle still while the panel or the help panel is out over it.
+    // Holds the battle still while the panel is out over it.
     void HoldBattle();
 
+    // The panel is out (openScreen also marks a help that stayed away).
     bool panelOut = false;
-    bool helpOut = false;
 };
 
 } // namespace rd

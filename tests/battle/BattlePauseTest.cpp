@@ -1,5 +1,8 @@
 #include "battle/BattleClock.h"
 #include "battle/EffectClock.h"
+#include "content/StartScene.h"
+#include "core/Physics.h"
+#include "core/SceneManager.h"
 #include "core/Tween.h"
 #include "services/AdsManager.h"
 #include "BattleFixture.h"
@@ -112,6 +115,18 @@ TEST_F(BattlePauseTest, AStageThatIsDueNeitherEndsNorSpawnsInAPause)
     BattleClock::SetPaused(false);
     Frames(2);
     EXPECT_EQ(stages().stageNumber, 4);
+}
+
+// However the battle was left, the lobby after it runs: its ad timer and the physics steps.
+TEST_F(BattlePauseTest, APauseEndsWithItsBattle)
+{
+    StartEmptyBattle(3);
+    BattleClock::SetPaused(true);
+    ASSERT_TRUE(Physics::Held());
+    SceneManager::LoadScene(StartScene::lobby);
+    Frames(1);
+    EXPECT_FALSE(BattleClock::Paused());
+    EXPECT_FALSE(Physics::Held());
 }
 
 TEST_F(BattlePauseTest, TheClockIsTheEngineClockLessThePauses)

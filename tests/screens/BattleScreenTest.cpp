@@ -279,7 +279,11 @@ TEST_F(BattleScreenTest, TheOptionsAndTheHelpHoldTheBattleAndClosingResumesAtThe
              Tap("btnHelp");
          },
          [this] {
-             Tap(screens()->GetUI<UIOption>()->panelHelpMenu->gameObject()->GetComponentInChildren<Button>());
+             // The help panel's own CLOSE, not the panel's under it.
+             for (const auto& child : screens()->GetUI<UIOption>()->panelHelpMenu->gameObject()->children())
+                 if (child->name == "btnClose")
+                     Tap(child->GetComponent<Button>());
+             EXPECT_FALSE(screens()->GetUI<UIOption>()->panelHelpMenu->isForward());
              EXPECT_TRUE(BattleClock::Paused()) << "the panel the help came from is still out";
              Back();
          }},
