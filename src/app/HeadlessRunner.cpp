@@ -2,6 +2,7 @@
 
 #include "app/MenuPilot.h"
 #include "app/Finger.h"
+#include "battle/BattleClock.h"
 #include "battle/MonsterManager.h"
 #include "board/GameInfo.h"
 #include "content/GameContent.h"
@@ -10,7 +11,6 @@
 #include "core/GameObject.h"
 #include "core/Random.h"
 #include "core/SceneManager.h"
-#include "core/Time.h"
 #include "platform/headless/HeadlessPlatform.h"
 
 #include <chrono>
@@ -89,7 +89,7 @@ HeadlessRunner::Result HeadlessRunner::Run(const Options& options)
         ++result.frames;
         if (bot->Stages())
             if (GameInfo* board = GameInfo::Inst())
-                result.gameSeconds += static_cast<double>(Time::deltaTime) * board->gameTime;
+                result.gameSeconds += static_cast<double>(BattleClock::DeltaTime()) * board->gameTime;
     }
 
     Bot::Outcome outcome = bot->Result();

@@ -4,7 +4,7 @@
 
 namespace rd {
 
-// Hides its object a set time (real time) after each activation.
+// Hides its object a set time (real time, less pauses) after each activation.
 class ActiveTimer : public Component {
 public:
     // Seconds the object stays visible; template setting.

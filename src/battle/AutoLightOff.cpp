@@ -1,7 +1,7 @@
 #include "battle/AutoLightOff.h"
 
+#include "battle/BattleClock.h"
 #include "core/GameObject.h"
-#include "core/Time.h"
 
 #include <algorithm>
 
@@ -51,7 +51,7 @@ void AutoLightOff::Step()
         return;
     }
     // The step advances by the frame that ended the wait, not by the wait itself.
-    elapsed += Time::deltaTime;
+    elapsed += BattleClock::DeltaTime();
     float intensity = current + (targetValue - current) * std::min(1.0f, elapsed / duration);
     l->intensity = intensity;
     current = intensity;

@@ -1,5 +1,6 @@
 #include "battle/Bullet.h"
 
+#include "battle/BattleClock.h"
 #include "battle/BattleEvents.h"
 #include "battle/Effect.h"
 #include "battle/Monster.h"
@@ -51,6 +52,9 @@ float Bullet::Pull(float from, float to, float rate)
 
 void Bullet::Fly()
 {
+    // Stands where it is while the battle is paused; above speed 2 it would jump with fresh draws.
+    if (BattleClock::Paused())
+        return;
     // Once a frame, whoever asks: a unit that wakes up late in a frame flies its shots again.
     if (flownFrame == Time::frameCount)
         return;
@@ -64,7 +68,7 @@ void Bullet::Fly()
         return;
     }
     float before = acceleration;
-    acceleration += Time::deltaTime * bulletSpeed;
+    acceleration += BattleClock::DeltaTime() * bulletSpeed;
     GameInfo* board = GameInfo::Inst();
     float gameTime = board ? board->gameTime : 1.0f;
     if (gameTime > 2) {

@@ -21,7 +21,7 @@ public:
 
     // The skill this effect applies; template setting.
     EffectType effectType = EffectType::None;
-    // Seconds (real time) the effect stays visible; template setting.
+    // Seconds (real time, less pauses) the effect stays visible; template setting.
     float effectTime = 0.5f;
     // Damage of the shot, copied from the projectile at each hit.
     float damage = 0;

@@ -4,7 +4,7 @@
 
 namespace rd {
 
-// Hides its object one second (real time) after each activation.
+// Hides its object one second (real time, less pauses) after each activation.
 class FxDisable : public Component {
 protected:
     void OnEnable() override;

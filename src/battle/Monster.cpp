@@ -1,5 +1,6 @@
 #include "battle/Monster.h"
 
+#include "battle/BattleClock.h"
 #include "battle/BattleEvents.h"
 #include "battle/MonsterManager.h"
 #include "board/GameInfo.h"
@@ -101,6 +102,8 @@ void Monster::PlaceAt(Vector3 world)
 
 void Monster::Update()
 {
+    if (BattleClock::Paused())
+        return;
     if (hp <= 0 && !isDie)
         Die();
     if (isDie)
@@ -170,7 +173,7 @@ void Monster::Walk()
     // A step that comes within reach of a waypoint stops there and spends the rest on the next
     // leg, so the walk is the same whatever the frame time. A lap's worth of legs at most: the
     // waypoints could all stand on one spot.
-    float step = Time::deltaTime * moveSpeed * GameTime();
+    float step = BattleClock::DeltaTime() * moveSpeed * GameTime();
     for (std::size_t legs = 0; legs <= stages->pos.size(); ++legs) {
         pos = waypoint(posCount);
         if (b)
@@ -235,18 +238,19 @@ void Monster::Poison(float damage)
 }
 
 // Ticks keep to their own beat: a wait that ends late in a long frame does not push the next
-// tick back, so a poisoned monster loses as much per game second at every frame time.
+// tick back, so a poisoned monster loses as much per game second at every frame time. The beat
+// keeps the battle's clock: a wait that ends in a pause finds no tick due and waits again.
 Routine Monster::CoPoison(float damage)
 {
     isPoison = true;
-    double due = Time::time;
+    double due = BattleClock::Now();
     for (;;) {
-        while (due <= Time::time) {
+        while (due <= BattleClock::Now()) {
             Hit(damage);
             float speed = GameTime();
             due += 1.0 / static_cast<double>(speed > 0 ? speed : 1.0f);
         }
-        co_await Seconds{static_cast<float>(due - Time::time)};
+        co_await Seconds{static_cast<float>(due - BattleClock::Now())};
     }
 }
 

@@ -1,5 +1,6 @@
 #include "battle/MonsterManager.h"
 
+#include "battle/BattleClock.h"
 #include "battle/BattleEvents.h"
 #include "battle/Monster.h"
 #include "board/GameInfo.h"
@@ -7,7 +8,6 @@
 #include "core/Resources.h"
 #include "core/Saturating.h"
 #include "core/SettingsStore.h"
-#include "core/Time.h"
 #include "data/PlayerData.h"
 #include "ui/Label.h"
 #include "ui/Sprite.h"
@@ -71,11 +71,16 @@ Routine MonsterManager::GamePlay()
 
     bool first = true;
     for (;;) {
+        // A paused battle neither ends its stage nor runs its spawn clock.
+        if (BattleClock::Paused()) {
+            co_await EndOfFrame{};
+            continue;
+        }
         if (!first && numberOfMonsters <= 0)
             StageEnd();
         first = false;
         float gameTime = GameInfo::Inst() ? GameInfo::Inst()->gameTime : 1.0f;
-        float step = Time::deltaTime * gameTime;
+        float step = BattleClock::DeltaTime() * gameTime;
         monsterTime -= step;
         if (monsterTime <= 0 && monsterCount < stageNumber && (!isNext || isAuto)) {
             // A clock that ran out within this frame is late by what the frame overshot, so the next

@@ -5,10 +5,10 @@
 namespace rd {
 
 // The lasting damage area a Summons hit may leave: every monster inside loses the damage on every
-// physics step it stays in contact. Lives in real time.
+// physics step it stays in contact. Lives in real time; a pause stops it.
 class Summons final : public Component {
 public:
-    // Seconds (real time) the area lives; template setting.
+    // Seconds (real time, less pauses) the area lives; template setting.
     float effectTime = 2;
     // Damage per physics step to each monster inside.
     float damage = 0;

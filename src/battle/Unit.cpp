@@ -1,5 +1,6 @@
 #include "battle/Unit.h"
 
+#include "battle/BattleClock.h"
 #include "battle/Bullet.h"
 #include "battle/Monster.h"
 #include "battle/MonsterManager.h"
@@ -7,7 +8,6 @@
 #include "core/Debug.h"
 #include "core/GameObject.h"
 #include "core/Resources.h"
-#include "core/Time.h"
 
 #include <fmt/format.h>
 
@@ -190,7 +190,8 @@ void Unit::Update()
 {
     MonsterManager* stages = MonsterManager::Inst();
     GameInfo* board = GameInfo::Inst();
-    if (!ready || !stages || !board)
+    // Held still: a pick in a pause would move the turn on and reserve damage.
+    if (!ready || !stages || !board || BattleClock::Paused())
         return;
     if (stages->stageNumber % 10 == 0) {
         target = GameObject::FindWithTag("Monster");
@@ -231,7 +232,7 @@ Routine Unit::CoAttack()
             // overshot, and a frame longer than the interval fires more than once, so a unit fires
             // as often at 10 fps as at 144. Never more shots a frame than the unit has projectiles.
             bool fresh = countdown <= 0;
-            countdown = fresh ? 0 : countdown - 5 * Time::deltaTime * (board ? board->gameTime : 1.0f);
+            countdown = fresh ? 0 : countdown - 5 * BattleClock::DeltaTime() * (board ? board->gameTime : 1.0f);
             std::size_t most = std::max<std::size_t>(bullets.size(), 1);
             for (std::size_t shots = 0; countdown <= 0 && target && shots < most; ++shots)
                 Fire(countdown);

@@ -1,5 +1,6 @@
 #include "board/GameInfo.h"
 
+#include "battle/BattleClock.h"
 #include "battle/BattleEvents.h"
 #include "board/SlotPos.h"
 #include "board/UnitMove.h"
@@ -51,6 +52,8 @@ void GameInfo::Awake()
         }
     }
 }
+
+void GameInfo::OnDestroy() { BattleClock::SetPaused(false); }
 
 float GameInfo::SetGameTime(int time)
 {

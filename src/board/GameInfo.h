@@ -58,6 +58,8 @@ public:
 
 protected:
     void Awake() override;
+    // The battle is over: a pause it was in ends with it, so the lobby's clocks run.
+    void OnDestroy() override;
 
 private:
     // Clones the unit of a catalogue entry under the unit store at a slot; null when it cannot.

@@ -1,5 +1,6 @@
 #include "content/BoardTemplates.h"
 
+#include "battle/BattleClock.h"
 #include "battle/Unit.h"
 #include "board/SlotPos.h"
 #include "board/UnitMove.h"
@@ -61,6 +62,7 @@ GameObject* BuildUnit(GameObject* parent, int level)
         pulse->from = Vector3::One() * 1.5f;
         pulse->to = Vector3::One();
         pulse->duration = 0.15f;
+    pulse->timeScale = BattleClock::Pace;
         pulse->SetEnabled(false);
     }
 

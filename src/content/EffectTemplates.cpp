@@ -1,5 +1,6 @@
 #include "content/EffectTemplates.h"
 
+#include "battle/BattleClock.h"
 #include "battle/Effect.h"
 #include "content/Palette.h"
 #include "core/GameObject.h"
@@ -33,11 +34,13 @@ GameObject* Build(GameObject* parent, std::size_t skill)
     fade->from = 1;
     fade->to = 0;
     fade->duration = kShowTime;
+    fade->timeScale = BattleClock::Pace;
     fade->SetEnabled(false);
     auto* grow = picture->AddComponent<TweenScale>();
     grow->from = Vector3::One() * 0.5f;
     grow->to = Vector3::One() * 1.3f;
     grow->duration = kShowTime;
+    grow->timeScale = BattleClock::Pace;
     grow->SetEnabled(false);
     return root;
 }

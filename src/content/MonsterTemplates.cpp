@@ -1,5 +1,6 @@
 #include "content/MonsterTemplates.h"
 
+#include "battle/BattleClock.h"
 #include "battle/Monster.h"
 #include "content/Palette.h"
 #include "core/GameObject.h"
@@ -46,6 +47,7 @@ GameObject* BuildMonster(GameObject* parent, bool boss)
     tween->from = Vector3::Zero();
     tween->to = Vector3::One() * (boss ? 1.7f : 1.0f);
     tween->duration = 0.5f;
+    tween->timeScale = BattleClock::Pace;
     tween->SetEnabled(false);
 
     auto* monster = root->AddComponent<Monster>();

@@ -1,5 +1,6 @@
 #include "content/SkillTemplates.h"
 
+#include "battle/BattleClock.h"
 #include "battle/AutoLightOff.h"
 #include "battle/FxDisable.h"
 #include "battle/Splash.h"
@@ -35,6 +36,7 @@ TweenRotation* AddSpinningRing(GameObject* parent, std::size_t colourClass, floa
     spin->from = {0, 0, 0};
     spin->to = {0, 360, 0};
     spin->duration = turnSeconds;
+    spin->timeScale = BattleClock::Pace;
     spin->onFinished = [spin] {
         spin->ResetToBeginning();
         spin->PlayForward();
@@ -75,6 +77,7 @@ GameObject* BuildDeath(GameObject* parent)
     flash->delayTime = 0.03f;
     GameObject* burst = GameObject::Create("burst", root);
     auto* particles = burst->AddComponent<ParticleSystem>();
+    particles->timeScale = BattleClock::Pace;
     particles->burst = 12;
     particles->rate = 0;
     particles->duration = 0.1f;
@@ -95,6 +98,7 @@ GameObject* BuildSummons(GameObject* parent)
     AddSpinningRing(root, 4, 1.0f);
     GameObject* motes = GameObject::Create("motes", root);
     auto* particles = motes->AddComponent<ParticleSystem>();
+    particles->timeScale = BattleClock::Pace;
     particles->loop = true;
     particles->duration = 1.0f;
     particles->rate = 12;

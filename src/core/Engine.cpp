@@ -75,16 +75,18 @@ void Engine::Frame()
     clock.deltaTime = backend.FrameTime();
     clock.time += clock.deltaTime;
 
-    physicsClock += clock.deltaTime;
-    int steps = 0;
-    while (physicsClock >= Time::fixedDeltaTime - 1e-6 && steps < Time::maxStepsPerFrame) {
-        physicsClock -= Time::fixedDeltaTime;
-        Physics::Step();
-        ++steps;
+    if (!Physics::Held()) {
+        physicsClock += clock.deltaTime;
+        int steps = 0;
+        while (physicsClock >= Time::fixedDeltaTime - 1e-6 && steps < Time::maxStepsPerFrame) {
+            physicsClock -= Time::fixedDeltaTime;
+            Physics::Step();
+            ++steps;
+        }
+        // A long stall does not queue up steps for later frames.
+        if (physicsClock > Time::fixedDeltaTime)
+            physicsClock = 0;
     }
-    // A long stall does not queue up steps for later frames.
-    if (physicsClock > Time::fixedDeltaTime)
-        physicsClock = 0;
 
     RoutineScheduler::BeginPhase();
     UpdateComponents();

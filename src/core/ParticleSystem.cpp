@@ -79,7 +79,7 @@ void ParticleSystem::Emit()
 
 void ParticleSystem::Update()
 {
-    float dt = Time::deltaTime;
+    float dt = Time::deltaTime * (timeScale ? std::max(timeScale(), 0.0f) : 1.0f);
     for (Particle& p : live) {
         p.age += dt;
         p.position += p.velocity * dt;

@@ -3,6 +3,7 @@
 #include "core/Vector3.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace rd {
@@ -35,6 +36,8 @@ public:
     float speed = 1;
     // Most particles alive at once; later ones are not emitted.
     int maxParticles = 32;
+    // Multiplies engine time, so game code can hold the particles still; empty = engine time.
+    std::function<float()> timeScale;
 
     // Starts emitting from the beginning of the duration.
     void Play();

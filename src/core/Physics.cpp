@@ -97,6 +97,7 @@ struct Physics::Contact {
 
 // Buffers live across steps so that a step allocates nothing once they have grown.
 struct Physics::State {
+    bool held = false;
     std::vector<Collider*> colliders;
     std::vector<Proxy> proxies;
     SpatialGrid grid;
@@ -297,6 +298,10 @@ void Physics::EndContacts(Collider& collider, bool notify)
 void Physics::SetCellSize(float size) { S().grid.SetCellSize(size); }
 
 float Physics::CellSize() { return S().grid.cellSize(); }
+
+void Physics::Hold(bool on) { S().held = on; }
+
+bool Physics::Held() { return S().held; }
 
 void Physics::Register(Collider& collider)
 {

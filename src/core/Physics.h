@@ -30,6 +30,12 @@ public:
     // The current broad-phase cell size.
     static float CellSize();
 
+    // Holds the fixed steps while the game stands still: no contact begins, stays or ends, and the
+    // steps' clock waits, so a hold leaves no trace in the steps after it. Ray casts still answer.
+    static void Hold(bool on);
+    // Whether the steps are held.
+    static bool Held();
+
     // The nearest hit along the ray within maxDistance among colliders (triggers too) of active
     // objects on the named layer; false when nothing is hit.
     static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, std::string_view layerName);

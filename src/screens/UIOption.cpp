@@ -1,5 +1,6 @@
 #include "screens/UIOption.h"
 
+#include "battle/BattleClock.h"
 #include "battle/MonsterManager.h"
 #include "core/Engine.h"
 #include "core/Platform.h"
@@ -52,6 +53,15 @@ GameObject* UIOption::HelpPanel() const
     return t ? t->gameObject() : nullptr;
 }
 
+// The help opens from the panel, so the panel being out covers both. The lobby has no battle to
+// hold: there the panel changes no clock.
+void UIOption::HoldBattle()
+{
+    UIManager* manager = UIManager::Inst();
+    bool battle = manager && manager->isExist<UIGameMenu>();
+    BattleClock::SetPaused(battle && panelOut);
+}
+
 void UIOption::Init()
 {
     Global* global = Global::Inst();
@@ -70,6 +80,8 @@ void UIOption::Init()
 void UIOption::OnClickOption(bool goHome)
 {
     openScreen = true;
+    panelOut = true;
+    HoldBattle();
     if (Tween* t = tweenOption.Get())
         t->PlayForward();
     Init();
@@ -82,6 +94,8 @@ void UIOption::OnClickOption(bool goHome)
 void UIOption::PutAway()
 {
     openScreen = false;
+    panelOut = false;
+    HoldBattle();
     if (Tween* t = tweenOption.Get())
         t->PlayReverse();
     if (GameObject* home = objHome.Get())
@@ -183,7 +197,8 @@ void UIOption::OnClickHelp()
 
 void UIOption::OnClickHelpClose()
 {
-    openScreen = false;
+    // The panel the help was opened from is still out, and so still open to the back key.
+    openScreen = panelOut;
     GameObject* help = HelpPanel();
     if (help && help->activeSelf())
         panelHelpMenu->PlayReverse();
@@ -194,14 +209,10 @@ bool UIOption::OnEscape()
 {
     if (!isShow() || !openScreen)
         return false;
-    if (Tween* t = tweenOption.Get())
-        t->PlayReverse();
-    if (GameObject* home = objHome.Get())
-        home->SetActive(false);
     GameObject* help = HelpPanel();
     if (help && help->activeSelf())
         panelHelpMenu->PlayReverse();
-    openScreen = false;
+    PutAway();
     return true;
 }
 

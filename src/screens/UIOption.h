@@ -51,6 +51,11 @@ private:
     void Click();
     void PutAway();
     GameObject* HelpPanel() const;
+    // Holds the battle still while the panel is out over it.
+    void HoldBattle();
+
+    // The panel is out (openScreen also marks a help that stayed away).
+    bool panelOut = false;
 };
 
 } // namespace rd

@@ -1,7 +1,7 @@
 #include "services/AdsManager.h"
 
+#include "battle/BattleClock.h"
 #include "core/Debug.h"
-#include "core/Time.h"
 #include "services/GameConfig.h"
 #include "services/LocalAdsService.h"
 
@@ -23,7 +23,7 @@ AdsService& AdsManager::Service()
 
 void AdsManager::Awake() { Service().Initialize(GameConfig::Get("adGameId"), false); }
 
-void AdsManager::Update() { adTime += Time::deltaTime; }
+void AdsManager::Update() { adTime += BattleClock::DeltaTime(); }
 
 void AdsManager::ShowVideo()
 {

@@ -12,7 +12,8 @@ namespace rd {
 // goes to the log.
 class AdsManager : public Singleton<AdsManager>, private BattleListener {
 public:
-    // Seconds of frame time since the manager was created or the last video was asked for.
+    // Seconds of frame time since the manager was created or the last video was asked for; a paused
+    // battle does not count.
     float adTime = 0;
 
     // Asks for a video when more than ten minutes have passed; returns at once.

@@ -36,6 +36,30 @@ TEST_F(ParticleSystemTest, EmitsForItsDurationAndIsAliveUntilTheLastParticleFade
     EXPECT_TRUE(system->IsAlive());
 }
 
+TEST_F(ParticleSystemTest, ATimeScaleOfZeroHoldsTheParticlesStill)
+{
+    platform.frameTime = 0.1f;
+    float scale = 1;
+    GameObject* o = GameObject::Create("fx");
+    o->SetActive(false);
+    auto* system = o->AddComponent<ParticleSystem>();
+    system->rate = 10;
+    system->duration = 1;
+    system->timeScale = [&scale] { return scale; };
+    o->SetActive(true);
+    Frames(2);
+    ASSERT_EQ(system->particles().size(), 2u);
+    ParticleSystem::Particle first = system->particles()[0];
+    scale = 0;
+    Frames(5);
+    EXPECT_EQ(system->particles().size(), 2u) << "no emission";
+    EXPECT_EQ(system->particles()[0].age, first.age);
+    EXPECT_EQ(system->particles()[0].position, first.position);
+    scale = 1;
+    Frames(1);
+    EXPECT_EQ(system->particles().size(), 3u);
+}
+
 TEST_F(ParticleSystemTest, AliveCountsTheSystemsBelowOnlyWhenAsked)
 {
     GameObject* o = GameObject::Create("fx");

@@ -131,6 +131,20 @@ TEST_F(PhysicsTest, EnterOnceThenStayEveryStepThenExit)
     EXPECT_EQ(second->log, Log(trigger));
 }
 
+TEST_F(PhysicsTest, HeldStepsHearNothingAndTheirClockWaits)
+{
+    platform.frameTime = 1.5f * Time::fixedDeltaTime;
+    GameObject* trigger = Make("T", {}, true);
+    Make<SphereCollider>("B", {0.9f, 0, 0}, false);
+    Frames(1);
+    Physics::Hold(true);
+    Frames(3);
+    Physics::Hold(false);
+    // Half a step was left over before the hold: this frame makes two.
+    Frames(1);
+    EXPECT_THAT(Log(trigger), ElementsAre("1 Enter B", "5 Stay B", "5 Stay B"));
+}
+
 TEST_F(PhysicsTest, ContactsNeedATriggerOnOneSide)
 {
     struct Case {

@@ -1,3 +1,5 @@
+#include "battle/BattleClock.h"
+#include "battle/Monster.h"
 #include "battle/MonsterManager.h"
 #include "board/GameInfo.h"
 #include "core/SettingsStore.h"
@@ -7,10 +9,12 @@
 #include "screens/UILoading.h"
 #include "screens/UIMessage.h"
 #include "screens/UIOption.h"
+#include "services/AdsManager.h"
 #include "support/FlowFixture.h"
 
 #include <fmt/format.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -216,6 +220,7 @@ TEST_F(BattleScreenTest, BackKeyInBattleOpensTheOptionsWithTheWayHomeAndLeavingD
     EXPECT_EQ(SceneManager::ActiveSceneName(), StartScene::lobby);
     EXPECT_TRUE(screens()->GetUI<UIGameStart>()->isShow());
     EXPECT_FALSE(screens()->isExist<UIGameMenu>());
+    EXPECT_FALSE(BattleClock::Paused()) << "the run left through the options is not held";
 }
 
 TEST_F(BattleScreenTest, ContinueOnceThenBackToTheLobbyFromTheEndPanel)
@@ -271,6 +276,94 @@ TEST_F(BattleScreenTest, TheBackKeyIsSwallowedWhileTheLoadingScreenShows)
     backWhileLoading("back to the lobby");
     EXPECT_EQ(SceneManager::ActiveSceneName(), StartScene::lobby);
     EXPECT_TRUE(screens()->GetUI<UIGameStart>()->isShow());
+}
+
+// What time moves in a battle, as a line: the monster, the stage loop, the ad timer.
+std::string BattleMoments(const Monster& m)
+{
+    Vector3 at = m.gameObject()->position();
+    const MonsterManager& stages = *MonsterManager::Inst();
+    return fmt::format("at {:.9g} {:.9g} hp {:.9g} made {} clock {:.9g} ad {:.9g}", at.x, at.z, m.hp,
+                       stages.monsterCount, stages.monsterTime, AdsManager::Inst()->adTime);
+}
+
+TEST_F(BattleScreenTest, TheOptionsAndTheHelpHoldTheBattleAndClosingResumesAtTheChosenSpeed)
+{
+    struct Way {
+        const char* name;
+        int speed;
+        std::function<void()> open;
+        std::function<void()> close;
+    };
+    const Way ways[] = {
+        {"MENU, then CLOSE", 1, [this] { Tap("btnOption"); }, [this] { Tap("btnClose"); }},
+        {"back key twice", 2, [this] { Back(); }, [this] { Back(); }},
+        {"help from the panel, its CLOSE, then the back key", 3,
+         [this] {
+             Tap("btnOption");
+             Seconds(0.3f);
+             Tap("btnHelp");
+         },
+         [this] {
+             // The help panel's own CLOSE, not the panel's under it.
+             for (const auto& child : screens()->GetUI<UIOption>()->panelHelpMenu->gameObject()->children())
+                 if (child->name == "btnClose")
+                     Tap(child->GetComponent<Button>());
+             EXPECT_FALSE(screens()->GetUI<UIOption>()->panelHelpMenu->isForward());
+             EXPECT_TRUE(BattleClock::Paused()) << "the panel the help came from is still out";
+             Back();
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        TearDown();
+        SetUp();
+        IntoBattle();
+        if (way.speed != 1) {
+            Tap("btnSpeed");
+            Seconds(0.3f);
+            Tap(std::to_string(way.speed));
+        }
+        MonsterManager::Inst()->monsterHp = 1e9f;
+        Tap("btnNext");
+        for (int i = 0; i < 600 && !GameObject::FindWithTag("Monster"); ++i)
+            Frames(1);
+        ASSERT_NE(GameObject::FindWithTag("Monster"), nullptr);
+        Monster* m = GameObject::FindWithTag("Monster")->GetComponent<Monster>();
+        UIOption* options = screens()->GetUI<UIOption>();
+
+        way.open();
+        ASSERT_TRUE(BattleClock::Paused());
+        std::string held = BattleMoments(*m);
+        Seconds(2);
+        EXPECT_EQ(BattleMoments(*m), held) << "no step, no spawn, no shot, no stage or ad clock";
+        EXPECT_EQ(options->tweenOption->factor(), 1.0f) << "the panel slid in meanwhile";
+        EXPECT_EQ(options->tweenOption->gameObject()->localPosition, Vector3::Zero());
+
+        way.close();
+        EXPECT_FALSE(BattleClock::Paused());
+        EXPECT_FALSE(options->openScreen);
+        EXPECT_FLOAT_EQ(GameInfo::Inst()->gameTime, static_cast<float>(way.speed));
+        Vector3 from = m->gameObject()->position();
+        Seconds(0.25f);
+        EXPECT_NEAR(Vector3::Distance(from, m->gameObject()->position()), m->moveSpeed * way.speed * 0.25f, 0.02f);
+    }
+}
+
+TEST_F(BattleScreenTest, TheOptionsAndTheHelpInTheLobbyHoldNoClock)
+{
+    Launch();
+    for (int i = 0; i < 600 && !(screens() && screens()->GetUI<UIGameStart>()); ++i)
+        Frames(1);
+    Frames(1);
+    Tap("btnOption");
+    Seconds(0.3f);
+    Tap("btnHelp");
+    ASSERT_TRUE(screens()->GetUI<UIOption>()->panelHelpMenu->gameObject()->activeSelf());
+    float adTime = AdsManager::Inst()->adTime;
+    Seconds(1);
+    EXPECT_FALSE(BattleClock::Paused());
+    EXPECT_NEAR(AdsManager::Inst()->adTime - adTime, 1.0f, 0.02f);
 }
 
 } // namespace
