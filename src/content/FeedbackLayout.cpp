@@ -63,6 +63,8 @@ void AddFloaters(GameObject* root, std::string_view name, auto& pool, Color colo
     for (std::size_t k = 0; k < pool.size(); ++k) {
         Label* label = Widgets::AddLabel(root, std::string(name) + std::to_string(k), {}, kWidest, fontSize);
         label->color = color;
+        // Over the board, the path and the monsters alike: a halo keeps them readable.
+        label->outline = true;
         GameObject* o = label->gameObject();
         auto* rise = o->AddComponent<TweenPosition>();
         rise->duration = life;
@@ -104,8 +106,8 @@ BattleFeedback* FeedbackLayout::Add(GameObject* root)
 {
     GameObject* o = GameObject::Create("BattleFeedback", root);
     auto* feedback = o->AddComponent<F>();
-    AddFloaters(o, "hit", feedback->hitNumbers, kDamage, 28, 0.7f);
-    AddFloaters(o, "coin", feedback->killPops, kCoins, 38, 0.9f);
+    AddFloaters(o, "hit", feedback->hitNumbers, kDamage, 34, 0.7f);
+    AddFloaters(o, "coin", feedback->killPops, kCoins, 44, 0.9f);
 
     feedback->stageClear = AddLocalizedBanner(o, "stageClear", 330, "[a0fa00]스테이지 클리어![-]", "[a0fa00]STAGE CLEAR![-]");
     feedback->bossWarning = AddLocalizedBanner(o, "bossWarning", 200, "[FF6F6F]보스 등장![-]", "[FF6F6F]BOSS INCOMING![-]");

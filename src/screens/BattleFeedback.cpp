@@ -117,7 +117,7 @@ void BattleFeedback::Update()
             label->SetText(std::string_view(text.data(), text.size()));
         }
         // Above the numbers of the hits that made it.
-        Float(killPops[k], pendingKills[k].at, {0, 55, 0});
+        Float(killPops[k], pendingKills[k].at, {0, 90, 0});
     }
 }
 
