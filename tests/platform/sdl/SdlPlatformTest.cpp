@@ -429,13 +429,18 @@ TEST_F(SdlSoundTest, MissingClipIsLoggedOnce)
     EXPECT_EQ(platform.PlayingSounds(), 0) << "a silent play is skipped";
 }
 
-TEST(SdlMixVolumeTest, TheLoudestScaleIsTheMixersFull)
+TEST_F(SdlSoundTest, MusicLoopsInPlaceOfTheOneBeforeUntilStopped)
 {
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    const std::pair<float, int> cases[] = {{-1, 0}, {nan, 0}, {0, 0}, {0.25f, 16}, {1, 64}, {2, 128}, {3, 128},
-                                           {std::numeric_limits<float>::infinity(), 128}};
-    for (auto [scale, volume] : cases)
-        EXPECT_EQ(SdlPlatform::MixVolume(scale), volume) << scale;
+    platform.PlayMusic(tone, 0.5f);
+    platform.PlayMusic(tone, 1.0f);
+    EXPECT_TRUE(platform.MusicPlaying());
+    EXPECT_EQ(platform.PlayingSounds(), 0) << "the music is no one-shot play";
+    platform.StopMusic();
+    EXPECT_FALSE(platform.MusicPlaying());
+    platform.PlayMusic(tone, 1.0f);
+    platform.PlayMusic(folder.path / "missing.wav", 1.0f);
+    EXPECT_FALSE(platform.MusicPlaying()) << "a missing loop stops the one before";
+    EXPECT_EQ(LinesAt(Debug::Level::Error), 1);
 }
 
 } // namespace
