@@ -17,22 +17,23 @@ void AudioManager::Awake()
     }
 }
 
-std::optional<std::filesystem::path> AudioManager::Find(const std::string& sound)
+const std::filesystem::path* AudioManager::Find(const std::string& sound)
 {
     auto it = dicSounds.find(sound);
-    if (it != dicSounds.end())
-        return it->second;
-    std::optional<std::filesystem::path> file = Resources::SoundPath("Sounds/" + sound);
-    if (file)
-        dicSounds.emplace(sound, *file);
-    return file;
+    if (it == dicSounds.end()) {
+        std::optional<std::filesystem::path> file = Resources::SoundPath("Sounds/" + sound);
+        if (!file)
+            return nullptr;
+        it = dicSounds.emplace(sound, std::move(*file)).first;
+    }
+    return &it->second;
 }
 
 void AudioManager::SetPlayOneShot(const std::string& sound, float volume)
 {
     if (!isSound)
         return;
-    if (std::optional<std::filesystem::path> file = Find(sound))
+    if (const std::filesystem::path* file = Find(sound))
         Engine::Current().platform().PlaySound(*file, volume);
 }
 
@@ -47,14 +48,12 @@ void AudioManager::SetMusic(const std::string& music)
 void AudioManager::StartMusic()
 {
     Platform& platform = Engine::Current().platform();
-    std::optional<std::filesystem::path> file;
-    if (isSound && !musicName.empty())
-        file = Find(musicName);
+    const std::filesystem::path* file = isSound && !musicName.empty() ? Find(musicName) : nullptr;
     if (file)
         platform.PlayMusic(*file, kMusicVolume);
     else if (musicPlaying)
         platform.StopMusic();
-    musicPlaying = file.has_value();
+    musicPlaying = file != nullptr;
 }
 
 void AudioManager::SetSound(bool on)

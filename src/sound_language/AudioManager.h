@@ -3,7 +3,6 @@
 #include "core/Singleton.h"
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -39,8 +38,8 @@ protected:
     void Awake() override;
 
 private:
-    // The packaged file of a sound, cached once found; none (logged by Resources) when missing.
-    std::optional<std::filesystem::path> Find(const std::string& sound);
+    // The packaged file of a sound, cached once found; null (logged by Resources) when missing.
+    const std::filesystem::path* Find(const std::string& sound);
     void StartMusic();
 
     void OnSound(const std::string& name, float volume) override { SetPlayOneShot(name, volume); }
