@@ -35,12 +35,6 @@ void SoundMixer::PlayLoop(const std::int16_t* frames, std::size_t count, float g
 
 void SoundMixer::StopLoop() { music = {}; }
 
-void SoundMixer::Clear()
-{
-    voices.fill({});
-    StopLoop();
-}
-
 bool SoundMixer::Add(Voice& voice, float& left, float& right)
 {
     const std::int16_t* frame = voice.frames + voice.position * kChannels;

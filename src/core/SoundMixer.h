@@ -27,8 +27,6 @@ public:
     // Loops a clip as the music at a gain of 0 to 1, in place of the music before.
     void PlayLoop(const std::int16_t* frames, std::size_t count, float gain);
     void StopLoop();
-    // Stops every play and the music, before their clips go away.
-    void Clear();
     // Replaces out with the next frames of the mix (count stereo frames).
     void Mix(std::int16_t* out, std::size_t count);
 

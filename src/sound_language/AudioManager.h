@@ -14,7 +14,8 @@ namespace rd {
 // stage, a boss, a lost run, and the battle's music while a run goes on.
 class AudioManager : public Singleton<AudioManager>, private BattleListener {
 public:
-    // Volume scales of the game's own sounds (clicks and hits play at 0.25, a merge at 2.0).
+    // Volume scales of the game's own sounds (clicks and hits play at 0.25, a merge at 2.0): a
+    // summon, an upgrade, the moments of a run (a cleared stage, a boss, a lost run), the music.
     static constexpr float kSummonVolume = 0.5f;
     static constexpr float kUpgradeVolume = 0.6f;
     static constexpr float kStageVolume = 1.0f;

@@ -44,7 +44,7 @@ TEST(SoundMixerTest, ABusyBattlesOverlappingHitsNeverReachFullScale)
 
     double plainPeak = 0;
     for (std::int16_t s : hit)
-        plainPeak = std::max(plainPeak, std::fabs(double{s} * kHitGain * SoundMixer::kVoices * SoundMixer::kHeadroom));
+        plainPeak = std::max(plainPeak, std::fabs(static_cast<double>(s) * kHitGain * SoundMixer::kVoices * SoundMixer::kHeadroom));
     ASSERT_GT(plainPeak, 32767) << "the fixture is busy enough to clip a plain sum";
 
     SoundMixer mixer(kRate);
@@ -120,11 +120,14 @@ TEST(SoundMixerTest, VoicesEndLoopsWrapAndTheOldestPlayGivesWay)
     mixer.StopLoop();
     EXPECT_FALSE(mixer.Looping());
 
-    for (std::size_t v = 0; v < SoundMixer::kVoices + 3; ++v)
-        mixer.Play(tone.data(), 4, 0.5f);
+    // The loud play came first, so it is the one that gives way to the last quiet one.
+    const std::vector<std::int16_t> quiet(8, 0);
+    mixer.Play(tone.data(), 4, 1);
+    for (std::size_t v = 0; v < SoundMixer::kVoices; ++v)
+        mixer.Play(quiet.data(), 4, 1);
     EXPECT_EQ(mixer.Playing(), static_cast<int>(SoundMixer::kVoices));
-    mixer.Clear();
-    EXPECT_EQ(mixer.Playing(), 0);
+    mixer.Mix(out.data(), 1);
+    EXPECT_EQ(out[0], 0);
 }
 
 } // namespace

@@ -85,7 +85,11 @@ var RdWebLibrary = {
     // Sound and the on-screen keyboard may only start inside a user's gesture. A keyboard the
     // player closed while the game still wants text comes back at the next tap.
     userGesture: function() {
-      if (RDWEB.audio && RDWEB.audio.state === 'suspended') RDWEB.audio.resume().then(RDWEB.startMusic);
+      if (RDWEB.audio && RDWEB.audio.state === 'suspended') {
+        // Older browsers resume without a promise; their music starts at the next request.
+        var resumed = RDWEB.audio.resume();
+        if (resumed) resumed.then(RDWEB.startMusic);
+      }
       if (RDWEB.textInput && RDWEB.field && document.activeElement !== RDWEB.field) RDWEB.field.focus();
     },
 
