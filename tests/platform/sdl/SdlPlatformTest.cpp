@@ -429,6 +429,18 @@ TEST_F(SdlSoundTest, MissingClipIsLoggedOnce)
     EXPECT_EQ(platform.PlayingSounds(), 0) << "a silent play is skipped";
 }
 
+// The device's buffers are filled by our own mix: a short play runs out on the audio thread.
+TEST_F(SdlSoundTest, TheDeviceIsFedByTheMix)
+{
+    std::filesystem::path blip = folder.path / "blip.wav";
+    test::WriteTone(blip, 0.05f);
+    platform.PlaySound(blip, 2.0f);
+    EXPECT_EQ(platform.PlayingSounds(), 1);
+    for (int i = 0; i < 200 && platform.PlayingSounds() > 0; ++i)
+        SDL_Delay(10);
+    EXPECT_EQ(platform.PlayingSounds(), 0);
+}
+
 TEST_F(SdlSoundTest, MusicLoopsInPlaceOfTheOneBeforeUntilStopped)
 {
     platform.PlayMusic(tone, 0.5f);
