@@ -39,6 +39,10 @@ public:
 
     // Plays a sound file once at a volume scale (see OutputGain).
     virtual void PlaySound(const std::filesystem::path& file, float volume) = 0;
+    // Loops a sound file as the music at a volume scale, in place of any music before.
+    virtual void PlayMusic(const std::filesystem::path& file, float volume) = 0;
+    // Stops the music; nothing when none plays.
+    virtual void StopMusic() = 0;
 
     // The loudest volume scale the game plays (a merge's "comb"; clicks and hits play at 0.25).
     static constexpr float kLoudestVolume = 2.0f;

@@ -346,6 +346,8 @@ void UIGameMenu::OnClickUpgrade(Label* label, Label* labelCost)
     label->SetText(fmt::format("X{0}", level));
     if (labelCost)
         labelCost->SetText(fmt::format("{0}", UpgradeCost::Of(level)));
+    if (AudioManager* audio = AudioManager::Inst())
+        audio->SetPlayOneShot("upgrade", AudioManager::kUpgradeVolume);
 }
 
 void UIGameMenu::OnUpgradeLoad(int num)

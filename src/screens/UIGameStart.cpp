@@ -73,6 +73,13 @@ void UIGameStart::Awake()
     SetLabel(labelNickName, proposal);
 }
 
+void UIGameStart::OnEnable()
+{
+    // The lobby's loop whenever the lobby shows, from the first launch and back from every battle.
+    if (AudioManager* audio = AudioManager::Inst())
+        audio->SetMusic("lobby");
+}
+
 void UIGameStart::Start()
 {
     ShowBestScore();

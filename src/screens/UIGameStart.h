@@ -44,6 +44,7 @@ public:
 
 protected:
     void Awake() override;
+    void OnEnable() override;
     void Start() override;
 
 private:

@@ -114,8 +114,7 @@ void UIOption::OnClickSound()
     Global* global = Global::Inst();
     if (!audio)
         return;
-    audio->isSound = !audio->isSound;
-    SettingsStore::SetInt("Sound", audio->isSound ? 1 : 0);
+    audio->SetSound(!audio->isSound);
     int language = global ? global->language : 0;
     if (LocalizationManager* l = labelSound.Get())
         l->GetLanguageString(language, SoundText(language, audio->isSound));

@@ -1,4 +1,5 @@
 #include "battle/BattleClock.h"
+#include "battle/BattleEvents.h"
 #include "battle/Monster.h"
 #include "battle/MonsterManager.h"
 #include "board/GameInfo.h"
@@ -14,6 +15,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -42,6 +44,14 @@ protected:
         ASSERT_TRUE(screens()->isExist<UIGameMenu>());
     }
     UIGameMenu* menu() { return screens()->GetUI<UIGameMenu>(); }
+    // How often a sound was played so far.
+    long Plays(const std::string& name) const
+    {
+        return std::count_if(platform.playedSounds.begin(), platform.playedSounds.end(),
+                             [&](const auto& play) { return play.file.stem() == name; });
+    }
+    // The music looping now, "" for none.
+    std::string Music() const { return platform.music ? platform.music->file.stem().string() : ""; }
     void Back()
     {
         platform.PressBack();
@@ -97,6 +107,7 @@ TEST_F(BattleScreenTest, UpgradesSpeedAndSummonThroughTheButtons)
     EXPECT_FALSE(menu()->objBtnBlock[2]->activeSelf());
     Tap("btnUpgrade2");
     EXPECT_EQ(board->upgrade[2], 2);
+    EXPECT_EQ(Plays("upgrade"), 1);
     EXPECT_EQ(player->totalCoin, 400);
     EXPECT_EQ(menu()->labelUpgrade[2]->text(), "X2");
     EXPECT_EQ(menu()->labelUpgradeCost[2]->text(), "400");
@@ -105,6 +116,7 @@ TEST_F(BattleScreenTest, UpgradesSpeedAndSummonThroughTheButtons)
     EXPECT_TRUE(menu()->objBtnBlock[0]->activeSelf()) << "100 is now more than the coins";
     Tap("btnUpgrade2");
     EXPECT_EQ(board->upgrade[2], 3) << "no coins, no upgrade";
+    EXPECT_EQ(Plays("upgrade"), 2) << "and no upgrade's sound";
 
     Tap("btnSpeed");
     Seconds(0.3f);
@@ -221,6 +233,30 @@ TEST_F(BattleScreenTest, BackKeyInBattleOpensTheOptionsWithTheWayHomeAndLeavingD
     EXPECT_TRUE(screens()->GetUI<UIGameStart>()->isShow());
     EXPECT_FALSE(screens()->isExist<UIGameMenu>());
     EXPECT_FALSE(BattleClock::Paused()) << "the run left through the options is not held";
+}
+
+// The lobby has its loop and the battle its own; a lost run stops it for the sting.
+TEST_F(BattleScreenTest, TheLobbyAndTheBattleLoopTheirOwnMusic)
+{
+    Launch();
+    for (int i = 0; i < 600 && Music().empty(); ++i)
+        Frames(1);
+    EXPECT_EQ(Music(), "lobby");
+    Frames(1);
+    Tap("btnStart");
+    for (int i = 0; i < 600 && screens()->GetUI<UIGameStart>()->isShow(); ++i)
+        Frames(1);
+    EXPECT_EQ(Music(), "battle");
+    SettingsStore::SetInt("Review", 101);
+    BattleEvents::Announce(&BattleListener::OnRunLost);
+    Frames(1);
+    EXPECT_TRUE(menu()->isEnd);
+    EXPECT_EQ(Music(), "");
+    EXPECT_EQ(Plays("gameover"), 1);
+    Tap("btnLobby");
+    Seconds(3);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), StartScene::lobby);
+    EXPECT_EQ(Music(), "lobby");
 }
 
 TEST_F(BattleScreenTest, ContinueOnceThenBackToTheLobbyFromTheEndPanel)

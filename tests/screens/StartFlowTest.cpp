@@ -204,12 +204,17 @@ TEST_F(LobbyTest, OptionsToggleSoundPlacementAndLanguage)
     EXPECT_EQ(options->labelSound->label->text(), "음량: ON");
 
     std::size_t sounds = platform.playedSounds.size();
+    ASSERT_TRUE(platform.music);
+    EXPECT_EQ(platform.music->file.stem(), "lobby");
     Tap("btnSound");
     EXPECT_EQ(SettingsStore::GetInt("Sound", -1), 0);
     EXPECT_EQ(platform.playedSounds.size(), sounds) << "turning the sound off is silent";
+    EXPECT_FALSE(platform.music) << "and stops the music";
     EXPECT_EQ(options->labelSound->label->text(), "음량: OFF");
     Tap("btnSound");
     EXPECT_EQ(platform.playedSounds.size(), sounds + 1);
+    ASSERT_TRUE(platform.music) << "the music comes back";
+    EXPECT_EQ(platform.music->file.stem(), "lobby");
 
     Tap("btnType");
     EXPECT_EQ(SettingsStore::GetInt("DragType"), 1);

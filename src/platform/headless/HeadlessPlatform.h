@@ -3,13 +3,14 @@
 #include "platform/curl/CurlHttpClient.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace rd {
 
 // The backend without a window: tests, the bot and simulation. Frame time is fixed, input is
-// scripted, sounds, opened addresses and quit requests are recorded, and the data folder is a
+// scripted, sounds, the music, opened addresses and quit requests are recorded, and the data folder is a
 // temporary folder removed at the end unless one is given.
 class HeadlessPlatform : public Platform {
 public:
@@ -33,6 +34,8 @@ public:
     std::string CompositionText() const override { return composition; }
     void SetTextInput(bool on) override { textInput = on; }
     void PlaySound(const std::filesystem::path& file, float volume) override;
+    void PlayMusic(const std::filesystem::path& file, float volume) override { music = PlayedSound{file, volume}; }
+    void StopMusic() override { music.reset(); }
     std::filesystem::path DataFolder() const override { return dataFolder; }
     std::string DeviceUniqueIdentifier() const override { return deviceId; }
     void OpenURL(const std::string& url) override { openedUrls.push_back(url); }
@@ -56,6 +59,8 @@ public:
     std::vector<PlayedSound> playedSounds;
     bool recordSounds = true;
     long long soundCount = 0;
+    // The music looping now, if any.
+    std::optional<PlayedSound> music;
     std::vector<std::string> openedUrls;
     int quitRequests = 0;
     // What the input method is composing now (set by tests, e.g. "하" before "한" is committed).

@@ -22,9 +22,12 @@ namespace rd {
 namespace {
 
 constexpr const char* kDeviceIdFile = "device-id";
-constexpr int kSoundChannels = 16;
 
 std::string SdlError() { return SDL_GetError(); }
+
+// A loaded clip's frames, in the mixer's format.
+const std::int16_t* FramesOf(const Mix_Chunk& clip) { return reinterpret_cast<const std::int16_t*>(clip.abuf); }
+std::size_t CountOf(const Mix_Chunk& clip) { return clip.alen / (sizeof(std::int16_t) * SoundMixer::kChannels); }
 
 // A version-4 UUID: random enough that two devices never share one.
 std::string NewDeviceId()
@@ -94,11 +97,6 @@ std::filesystem::path SdlPlatform::DefaultDataFolder()
     return std::filesystem::temp_directory_path() / "rdefence";
 }
 
-int SdlPlatform::MixVolume(float volume)
-{
-    return static_cast<int>(std::lround(OutputGain(volume) * MIX_MAX_VOLUME));
-}
-
 SdlPlatform::SdlPlatform(const Options& options)
     : headless(options.headless), maxFrameTime(options.maxFrameTime > 0 ? options.maxFrameTime : 0.1f),
       fixedFrameTime(options.fixedFrameTime)
@@ -147,11 +145,12 @@ SdlPlatform::SdlPlatform(const Options& options)
 SdlPlatform::~SdlPlatform()
 {
     if (audioOpen) {
-        Mix_HaltChannel(-1);
+        // The audio thread stops before the clips it reads go away.
+        Mix_SetPostMix(nullptr, nullptr);
+        Mix_CloseAudio();
         for (auto& entry : sounds)
             if (entry.second)
                 Mix_FreeChunk(entry.second);
-        Mix_CloseAudio();
     }
     canvasPtr.reset();
     if (renderer)
@@ -222,12 +221,26 @@ void SdlPlatform::OpenAudio()
         return;
     }
     initFlags |= SDL_INIT_AUDIO;
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // 16-bit stereo whatever the device wants (SDL converts), so that clips and mix share one format.
+    if (Mix_OpenAudioDevice(MIX_DEFAULT_FREQUENCY, AUDIO_S16SYS, 2, 1024, nullptr, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0) {
         Debug::LogWarning(std::string("No sound: ") + Mix_GetError());
         return;
     }
+    int rate = MIX_DEFAULT_FREQUENCY;
+    Mix_QuerySpec(&rate, nullptr, nullptr);
     audioOpen = true;
-    Mix_AllocateChannels(kSoundChannels);
+    mixer = std::make_unique<SoundMixer>(rate);
+    // SDL_mixer's own channels stay unused: a sum of them would clip before any effect sees it.
+    Mix_AllocateChannels(0);
+    Mix_SetPostMix(&SdlPlatform::MixInto, this);
+}
+
+void SdlPlatform::MixInto(void* self, std::uint8_t* stream, int length)
+{
+    auto* platform = static_cast<SdlPlatform*>(self);
+    std::lock_guard<std::mutex> lock(platform->mixing);
+    platform->mixer->Mix(reinterpret_cast<std::int16_t*>(stream),
+                         static_cast<std::size_t>(length) / (sizeof(std::int16_t) * SoundMixer::kChannels));
 }
 
 void SdlPlatform::LoadDeviceId()
@@ -440,13 +453,8 @@ void SdlPlatform::EndDraw()
     lastPresent = SDL_GetPerformanceCounter();
 }
 
-void SdlPlatform::PlaySound(const std::filesystem::path& file, float volume)
+Mix_Chunk* SdlPlatform::Clip(const std::filesystem::path& file)
 {
-    if (!audioOpen)
-        return;
-    int mixVolume = MixVolume(volume);
-    if (mixVolume == 0)
-        return;
     auto found = sounds.find(file.native());
     if (found == sounds.end()) {
         Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
@@ -454,20 +462,55 @@ void SdlPlatform::PlaySound(const std::filesystem::path& file, float volume)
             Debug::LogError("Cannot load the sound " + file.string() + ": " + Mix_GetError());
         found = sounds.emplace(file.native(), chunk).first;
     }
-    if (!found->second)
-        return;
-    // Plays overlap on free channels; when all are busy the oldest play gives way.
-    int channel = Mix_GroupAvailable(-1);
-    if (channel < 0)
-        channel = Mix_GroupOldest(-1);
-    if (channel < 0)
-        return;
-    Mix_Volume(channel, mixVolume);
-    if (Mix_PlayChannel(channel, found->second, 0) < 0)
-        Debug::LogError("Cannot play the sound " + file.string() + ": " + Mix_GetError());
+    return found->second;
 }
 
-int SdlPlatform::PlayingSounds() const { return audioOpen ? Mix_Playing(-1) : 0; }
+void SdlPlatform::PlaySound(const std::filesystem::path& file, float volume)
+{
+    float gain = OutputGain(volume);
+    if (!audioOpen || gain == 0)
+        return;
+    if (Mix_Chunk* clip = Clip(file)) {
+        std::lock_guard<std::mutex> lock(mixing);
+        mixer->Play(FramesOf(*clip), CountOf(*clip), gain);
+    }
+}
+
+void SdlPlatform::PlayMusic(const std::filesystem::path& file, float volume)
+{
+    if (!audioOpen)
+        return;
+    Mix_Chunk* clip = Clip(file);
+    std::lock_guard<std::mutex> lock(mixing);
+    if (clip)
+        mixer->PlayLoop(FramesOf(*clip), CountOf(*clip), OutputGain(volume));
+    else
+        mixer->StopLoop();
+}
+
+void SdlPlatform::StopMusic()
+{
+    if (!audioOpen)
+        return;
+    std::lock_guard<std::mutex> lock(mixing);
+    mixer->StopLoop();
+}
+
+int SdlPlatform::PlayingSounds() const
+{
+    if (!audioOpen)
+        return 0;
+    std::lock_guard<std::mutex> lock(mixing);
+    return mixer->Playing();
+}
+
+bool SdlPlatform::MusicPlaying() const
+{
+    if (!audioOpen)
+        return false;
+    std::lock_guard<std::mutex> lock(mixing);
+    return mixer->Looping();
+}
 
 void SdlPlatform::OpenURL(const std::string& url)
 {

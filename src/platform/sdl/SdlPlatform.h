@@ -1,11 +1,13 @@
 #pragma once
 #include "core/Platform.h"
+#include "core/SoundMixer.h"
 #include "platform/curl/CurlHttpClient.h"
 #include "platform/sdl/SdlCanvas.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -61,6 +63,8 @@ public:
     Canvas* BeginDraw() override;
     void EndDraw() override;
     void PlaySound(const std::filesystem::path& file, float volume) override;
+    void PlayMusic(const std::filesystem::path& file, float volume) override;
+    void StopMusic() override;
     std::filesystem::path DataFolder() const override { return dataFolder; }
     std::string DeviceUniqueIdentifier() const override { return deviceId; }
     void OpenURL(const std::string& url) override;
@@ -81,19 +85,22 @@ public:
     SDL_Surface* FrameSurface() const { return frame; }
     // The canvas, for backend-level settings such as the font weight (null when not ready).
     SdlCanvas* canvas() const { return canvasPtr.get(); }
-    // Sounds playing now.
+    // Sounds playing now, and whether the music loops.
     int PlayingSounds() const;
+    bool MusicPlaying() const;
 
     // $XDG_DATA_HOME/rdefence when that is an absolute path, else ~/.local/share/rdefence.
     static std::filesystem::path DefaultDataFolder();
-    // A sound's volume scale as an SDL_mixer volume: the game's loudest plays at MIX_MAX_VOLUME.
-    static int MixVolume(float volume);
 
 private:
     CurlHttpClient http;
     void OpenWindow(const Options& options);
     void OpenHeadless(const Options& options);
     void OpenAudio();
+    // The loaded clip of a file (null, logged once, when it cannot be loaded).
+    Mix_Chunk* Clip(const std::filesystem::path& file);
+    // SDL_mixer's last step on the audio thread: the device's buffer gets our own mix.
+    static void MixInto(void* self, std::uint8_t* stream, int length);
     void LoadDeviceId();
     void HandleEvent(const SDL_Event& event, std::vector<PointerEvent>& events);
     Vector2 WindowToDrawable(float x, float y) const;
@@ -124,6 +131,9 @@ private:
 
     // Loaded once per file; a file that failed keeps a null entry, so it is logged only once.
     std::unordered_map<std::string, Mix_Chunk*> sounds;
+    // Everything that sounds is mixed by our own mixer, which the audio thread reads under the lock.
+    std::unique_ptr<SoundMixer> mixer;
+    mutable std::mutex mixing;
 
     std::filesystem::path dataFolder;
     std::string deviceId;

@@ -15,8 +15,12 @@ var RdWebLibrary = {
     composition: '',
     field: null,
     audio: null,
+    // Where every play goes: headroom, then a compressor that holds overlapping plays under full scale.
+    mix: null,
     // Sound file path -> {buffer, state: 'loading' | 'ready' | 'failed', playWhenReady}.
     sounds: {},
+    // The music asked for, {path, volume, source}; source once it loops.
+    music: null,
     // Measured font ascent and descent per pixel size.
     fontMetrics: {},
     fontFamily: "'NanumGothic', 'Nanum Gothic', 'Apple SD Gothic Neo', 'Malgun Gothic', 'Noto Sans CJK KR', " +
@@ -81,7 +85,11 @@ var RdWebLibrary = {
     // Sound and the on-screen keyboard may only start inside a user's gesture. A keyboard the
     // player closed while the game still wants text comes back at the next tap.
     userGesture: function() {
-      if (RDWEB.audio && RDWEB.audio.state === 'suspended') RDWEB.audio.resume();
+      if (RDWEB.audio && RDWEB.audio.state === 'suspended') {
+        // Older browsers resume without a promise; their music starts at the next request.
+        var resumed = RDWEB.audio.resume();
+        if (resumed) resumed.then(RDWEB.startMusic);
+      }
       if (RDWEB.textInput && RDWEB.field && document.activeElement !== RDWEB.field) RDWEB.field.focus();
     },
 
@@ -291,15 +299,77 @@ var RdWebLibrary = {
       RDWEB.finished.push({ id: id, status: status, body: body, error: error });
     },
 
-    playBuffer: function(buffer, volume) {
+    // The audio context and the mix's last step, made at the first sound; null without Web Audio.
+    audioContext: function() {
+      if (RDWEB.audio) return RDWEB.audio;
+      var Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context) return null;
+      var audio = new Context();
+      var headroom = audio.createGain();
+      headroom.gain.value = 0.8;
+      var limiter = audio.createDynamicsCompressor();
+      limiter.threshold.value = -6;
+      limiter.knee.value = 3;
+      limiter.ratio.value = 20;
+      limiter.attack.value = 0.002;
+      limiter.release.value = 0.15;
+      headroom.connect(limiter);
+      limiter.connect(audio.destination);
+      RDWEB.mix = headroom;
+      RDWEB.audio = audio;
+      return audio;
+    },
+
+    // A packed sound's record, decoding from its first request on; null the first time it cannot be read.
+    loadSound: function(path, playWhenReady) {
+      var sound = RDWEB.sounds[path];
+      if (sound) return sound;
+      var bytes;
+      try {
+        bytes = FS.readFile(path);
+      } catch (err) {
+        RDWEB.sounds[path] = { state: 'failed' };
+        return null;
+      }
+      sound = RDWEB.sounds[path] = { state: 'loading', playWhenReady: playWhenReady };
+      RDWEB.audio.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength),
+        function(buffer) {
+          sound.buffer = buffer;
+          sound.state = 'ready';
+          if (sound.playWhenReady > 0 && RDWEB.audio.state === 'running') RDWEB.playBuffer(buffer, sound.playWhenReady, false);
+          RDWEB.startMusic();
+        },
+        function(err) {
+          sound.state = 'failed';
+          console.error('rdefence: cannot decode the sound ' + path + ': ' + err);
+        });
+      return sound;
+    },
+
+    playBuffer: function(buffer, volume, loop) {
       var audio = RDWEB.audio;
       var source = audio.createBufferSource();
       source.buffer = buffer;
+      source.loop = loop;
       var gain = audio.createGain();
       gain.gain.value = volume;
       source.connect(gain);
-      gain.connect(audio.destination);
+      gain.connect(RDWEB.mix);
       source.start();
+      return source;
+    },
+
+    // The music asked for starts once its sound is ready and the browser lets sound play.
+    startMusic: function() {
+      var music = RDWEB.music;
+      if (!music || music.source || RDWEB.audio.state !== 'running') return;
+      var sound = RDWEB.sounds[music.path];
+      if (sound && sound.state === 'ready') music.source = RDWEB.playBuffer(sound.buffer, music.volume, true);
+    },
+
+    stopMusic: function() {
+      if (RDWEB.music && RDWEB.music.source) RDWEB.music.source.stop();
+      RDWEB.music = null;
     },
   },
 
@@ -432,42 +502,35 @@ var RdWebLibrary = {
 
   rdweb_pop_clip: function() { RDWEB.ctx.restore(); },
 
-  // 1 the first time a sound cannot be read or decoded (the caller logs it), else 0.
+  // 1 the first time a sound cannot be read (the caller logs it), else 0.
   rdweb_play_sound: function(file, volume) {
     var path = UTF8ToString(file);
-    if (!RDWEB.audio) {
-      var Context = window.AudioContext || window.webkitAudioContext;
-      if (!Context) return 0;
-      RDWEB.audio = new Context();
-    }
-    var sound = RDWEB.sounds[path];
-    if (!sound) {
-      var bytes;
-      try {
-        bytes = FS.readFile(path);
-      } catch (err) {
-        RDWEB.sounds[path] = { state: 'failed' };
-        return 1;
-      }
-      sound = RDWEB.sounds[path] = { state: 'loading', playWhenReady: volume };
-      RDWEB.audio.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength),
-        function(buffer) {
-          sound.buffer = buffer;
-          sound.state = 'ready';
-          if (sound.playWhenReady > 0 && RDWEB.audio.state === 'running') RDWEB.playBuffer(buffer, sound.playWhenReady);
-        },
-        function(err) {
-          sound.state = 'failed';
-          console.error('rdefence: cannot decode the sound ' + path + ': ' + err);
-        });
-      return 0;
-    }
+    if (!RDWEB.audioContext()) return 0;
+    var fresh = !RDWEB.sounds[path];
+    var sound = RDWEB.loadSound(path, volume);
+    if (!sound) return 1;
     // Before the first gesture the browser holds sound back; plays asked for meanwhile would all
     // burst out at that gesture, so they are dropped.
-    if (RDWEB.audio.state !== 'running') return 0;
-    if (sound.state === 'ready') RDWEB.playBuffer(sound.buffer, volume);
+    if (fresh || RDWEB.audio.state !== 'running') return 0;
+    if (sound.state === 'ready') RDWEB.playBuffer(sound.buffer, volume, false);
     else if (sound.state === 'loading') sound.playWhenReady = volume;
     return 0;
+  },
+
+  // The music waits for the first gesture, unlike a one-shot play: a loop is still wanted then.
+  rdweb_play_music: function(file, volume) {
+    var path = UTF8ToString(file);
+    if (!RDWEB.audioContext()) return 0;
+    RDWEB.stopMusic();
+    if (!(volume > 0)) return 0;
+    if (!RDWEB.loadSound(path, 0)) return 1;
+    RDWEB.music = { path: path, volume: volume, source: null };
+    RDWEB.startMusic();
+    return 0;
+  },
+
+  rdweb_stop_music: function() {
+    if (RDWEB.audio) RDWEB.stopMusic();
   },
 
   // The stored bytes of a data file (malloc'd, the caller frees), or 0 when there is none.

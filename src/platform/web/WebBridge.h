@@ -36,6 +36,10 @@ void rdweb_pop_clip();
 // Plays a packed sound file at a gain of 0 to 1 (Platform::OutputGain); 1 the first time it cannot
 // be read.
 int rdweb_play_sound(const char* file, float volume);
+// Loops a packed sound file as the music at a gain of 0 to 1, in place of the music before (a gain
+// of 0 stops it); 1 the first time it cannot be read. It starts once the browser lets sound play.
+int rdweb_play_music(const char* file, float volume);
+void rdweb_stop_music();
 
 // Local storage: a data file's bytes (null when missing), whether it is there, a write (1 when
 // kept), a rename.

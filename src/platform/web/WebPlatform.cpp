@@ -103,6 +103,14 @@ void WebPlatform::PlaySound(const std::filesystem::path& file, float volume)
         Debug::LogError("Cannot load the sound " + file.string());
 }
 
+void WebPlatform::PlayMusic(const std::filesystem::path& file, float volume)
+{
+    if (rdweb_play_music(file.c_str(), OutputGain(volume)) != 0)
+        Debug::LogError("Cannot load the sound " + file.string());
+}
+
+void WebPlatform::StopMusic() { rdweb_stop_music(); }
+
 std::optional<std::string> WebPlatform::ReadDataFile(std::string_view name)
 {
     if (!PlainName(name, "read"))

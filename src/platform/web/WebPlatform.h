@@ -32,6 +32,8 @@ public:
     Canvas* BeginDraw() override;
     void EndDraw() override;
     void PlaySound(const std::filesystem::path& file, float volume) override;
+    void PlayMusic(const std::filesystem::path& file, float volume) override;
+    void StopMusic() override;
     HttpClient& Http() override { return http; }
     // A name only: the files live in local storage, under the keys "rdefence/<name>".
     std::filesystem::path DataFolder() const override { return "/rdefence-data"; }

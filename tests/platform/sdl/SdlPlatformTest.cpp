@@ -429,13 +429,30 @@ TEST_F(SdlSoundTest, MissingClipIsLoggedOnce)
     EXPECT_EQ(platform.PlayingSounds(), 0) << "a silent play is skipped";
 }
 
-TEST(SdlMixVolumeTest, TheLoudestScaleIsTheMixersFull)
+// The device's buffers are filled by our own mix: a short play runs out on the audio thread.
+TEST_F(SdlSoundTest, TheDeviceIsFedByTheMix)
 {
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    const std::pair<float, int> cases[] = {{-1, 0}, {nan, 0}, {0, 0}, {0.25f, 16}, {1, 64}, {2, 128}, {3, 128},
-                                           {std::numeric_limits<float>::infinity(), 128}};
-    for (auto [scale, volume] : cases)
-        EXPECT_EQ(SdlPlatform::MixVolume(scale), volume) << scale;
+    std::filesystem::path blip = folder.path / "blip.wav";
+    test::WriteTone(blip, 0.05f);
+    platform.PlaySound(blip, 2.0f);
+    EXPECT_EQ(platform.PlayingSounds(), 1);
+    for (int i = 0; i < 200 && platform.PlayingSounds() > 0; ++i)
+        SDL_Delay(10);
+    EXPECT_EQ(platform.PlayingSounds(), 0);
+}
+
+TEST_F(SdlSoundTest, MusicLoopsInPlaceOfTheOneBeforeUntilStopped)
+{
+    platform.PlayMusic(tone, 0.5f);
+    platform.PlayMusic(tone, 1.0f);
+    EXPECT_TRUE(platform.MusicPlaying());
+    EXPECT_EQ(platform.PlayingSounds(), 0) << "the music is no one-shot play";
+    platform.StopMusic();
+    EXPECT_FALSE(platform.MusicPlaying());
+    platform.PlayMusic(tone, 1.0f);
+    platform.PlayMusic(folder.path / "missing.wav", 1.0f);
+    EXPECT_FALSE(platform.MusicPlaying()) << "a missing loop stops the one before";
+    EXPECT_EQ(LinesAt(Debug::Level::Error), 1);
 }
 
 } // namespace
