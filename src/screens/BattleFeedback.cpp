@@ -72,7 +72,7 @@ void BattleFeedback::OnMonsterHit(const Monster& monster, float damage)
 {
     double now = Time::time;
     // The newest numbers first: one of this monster's from a moment ago takes the hit.
-    for (std::size_t back = 1; back <= hitCap; ++back) {
+    for (std::size_t back = 1; back <= mergeLookBack; ++back) {
         std::size_t k = (nextHit + hitCap - back) % hitCap;
         Hit& hit = hits[k];
         if (now - hit.at > mergeSeconds)

@@ -29,6 +29,10 @@ public:
     static constexpr std::size_t killCap = 12;
     // Hits on one monster this close together add up into one number.
     static constexpr float mergeSeconds = 0.1f;
+    // How many of the newest numbers a hit looks over for its monster's. A busy battle lands
+    // hundreds of hits a frame, mostly a few in a row on one monster: looking over the whole pool
+    // for each cost 7 % of a stage-1001 frame.
+    static constexpr std::size_t mergeLookBack = 4;
     // Screen pixels a floating text rises.
     static constexpr float riseHeight = 70;
 
