@@ -5,8 +5,8 @@
 #include "ServerLog.h"
 
 #include <boost/asio/post.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/asio/write.hpp>
+#include <algorithm>
 #include <chrono>
 #include <fmt/format.h>
 #include <thread>
@@ -26,10 +26,21 @@ constexpr std::string_view tooManyConnections =
     "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain; charset=utf-8\r\nCache-Control: no-store\r\n"
     "Retry-After: 1\r\nConnection: close\r\nContent-Length: 27\r\n\r\ntoo many connections, wait\n";
 
+std::vector<std::unique_ptr<asio::io_context>> MakeLoops(std::size_t count)
+{
+    std::vector<std::unique_ptr<asio::io_context>> loops;
+    for (std::size_t i = 0; i < std::max<std::size_t>(count, 1); ++i) {
+        // One thread runs each loop, so its connections need no locking among themselves.
+        loops.push_back(std::make_unique<asio::io_context>(1));
+    }
+    return loops;
+}
+
 } // namespace
 
 HttpListener::HttpListener(HttpRouter& router, Setup setup)
-    : router(router), setup(std::move(setup)), acceptor(io), acceptPause(io),
+    : router(router), setup(std::move(setup)), loops(MakeLoops(this->setup.eventThreads)), acceptor(*loops.front()),
+      acceptPause(*loops.front()),
       connections(this->setup.limits.maxConnections, this->setup.limits.maxConnectionsPerAddress),
       workers(this->setup.workers, this->setup.queueLength)
 {
@@ -45,7 +56,7 @@ bool HttpListener::Bind(const std::string& host, int wantedPort)
     boost::system::error_code error;
     auto address = asio::ip::make_address(host, error);
     if (error) {
-        tcp::resolver resolver(io);
+        tcp::resolver resolver(*loops.front());
         auto found = resolver.resolve(host, "", error);
         if (error || found.empty()) {
             ServerLog::Error(fmt::format("cannot resolve {}: {}", host, error.message()));
@@ -79,12 +90,14 @@ void HttpListener::Run()
     if (stopRequested || !acceptor.is_open()) {
         return;
     }
-    asio::post(io, [this] { Accept(); });
+    asio::post(*loops.front(), [this] { Accept(); });
+    // The other loops wait for connections until Stop; the first has the acceptor to wait on.
     std::vector<std::thread> threads;
-    for (std::size_t i = 1; i < setup.eventThreads; ++i) {
-        threads.emplace_back([this] { io.run(); });
+    for (std::size_t i = 1; i < loops.size(); ++i) {
+        keepRunning.push_back(asio::make_work_guard(*loops[i]));
+        threads.emplace_back([loop = loops[i].get()] { loop->run(); });
     }
-    io.run();
+    loops.front()->run();
     for (auto& thread : threads) {
         thread.join();
     }
@@ -93,10 +106,11 @@ void HttpListener::Run()
 void HttpListener::Stop()
 {
     stopRequested = true;
-    asio::post(io, [this] {
+    asio::post(*loops.front(), [this] {
         boost::system::error_code ignored;
         acceptor.close(ignored);
         acceptPause.cancel();
+        keepRunning.clear();
     });
     std::lock_guard lock(sessionsMutex);
     for (HttpSession* session : sessions) {
@@ -109,7 +123,11 @@ void HttpListener::Accept()
     if (stopRequested) {
         return;
     }
-    acceptor.async_accept(asio::make_strand(io), [this](const boost::system::error_code& error, tcp::socket socket) {
+    // With more than one loop the first only accepts, so a storm of connections refused at their cap
+    // never waits behind answers, nor answers behind it.
+    std::size_t dealt = loops.size() > 1 ? loops.size() - 1 : 1;
+    Loop& loop = *loops[loops.size() - 1 - nextLoop++ % dealt];
+    acceptor.async_accept(loop, [this](const boost::system::error_code& error, tcp::socket socket) {
         OnAccept(error, std::move(socket));
     });
 }

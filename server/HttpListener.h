@@ -5,27 +5,31 @@
 #include "RequestLimits.h"
 
 #include <atomic>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace rd::server {
 
 class HttpRouter;
 class HttpSession;
 
-/// Accepts connections and runs them on a few event threads; a slow or idle connection holds no thread.
-/// Answers that wait on the store run on a bounded pool of workers.
+/// Accepts connections and runs them on a few event threads, each with an event loop of its own and the
+/// connections dealt to it in turn; a slow or idle connection holds no thread. Answers that wait on the
+/// store run on a bounded pool of workers.
 class HttpListener {
 public:
     /// The threads and caps; router answers every request.
     struct Setup {
         RequestLimits limits;
-        std::size_t eventThreads = 2;
+        std::size_t eventThreads = 4;
         std::size_t workers = 128;
         std::size_t queueLength = 1024;
     };
@@ -59,7 +63,12 @@ private:
 
     HttpRouter& router;
     Setup setup;
-    boost::asio::io_context io;
+    using Loop = boost::asio::io_context;
+
+    // The first loop accepts; it also serves connections only when it is the only one.
+    std::vector<std::unique_ptr<Loop>> loops;
+    std::vector<boost::asio::executor_work_guard<Loop::executor_type>> keepRunning;
+    std::size_t nextLoop = 0;
     boost::asio::ip::tcp::acceptor acceptor;
     boost::asio::steady_timer acceptPause;
     ConnectionCounter connections;

@@ -19,8 +19,8 @@ struct ServerOptions {
     double rateLimit = 50;
     /// Requests a client may send at once before the rate applies.
     double rateBurst = 100;
-    /// Threads that read and answer connections; none of them ever waits on the store.
-    std::size_t eventThreads = 2;
+    /// Event loops, a thread each: one accepts, the others read and answer; none ever waits on the store.
+    std::size_t eventThreads = 4;
     /// Worker threads that wait on the store or the disk, one answer at a time each.
     std::size_t threads = 128;
     /// Answers that may wait for a worker; past it a request is answered 503 at once.
