@@ -11,6 +11,9 @@ namespace rd::server::test {
 RawConnection::RawConnection(int port, const char* from)
 {
     fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Bounds the connect and each send, so a server that takes nothing cannot hang a test.
+    timeval timeout{10, 0};
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
     sockaddr_in source{};
     source.sin_family = AF_INET;
     inet_pton(AF_INET, from, &source.sin_addr);
