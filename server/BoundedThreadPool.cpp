@@ -16,20 +16,23 @@ BoundedThreadPool::BoundedThreadPool(std::size_t threads, std::size_t queueLengt
 
 BoundedThreadPool::~BoundedThreadPool()
 {
-    shutdown();
+    Shutdown();
 }
 
-void BoundedThreadPool::enqueue(std::function<void()> fn)
+bool BoundedThreadPool::TryPost(std::function<void()> job)
 {
     {
-        std::unique_lock lock(mutex);
-        hasRoom.wait(lock, [this] { return jobs.size() < queueLength || stopping; });
-        jobs.push_back(std::move(fn));
+        std::lock_guard lock(mutex);
+        if (stopping || jobs.size() >= queueLength) {
+            return false;
+        }
+        jobs.push_back(std::move(job));
     }
     hasWork.notify_one();
+    return true;
 }
 
-void BoundedThreadPool::shutdown()
+void BoundedThreadPool::Shutdown()
 {
     {
         std::lock_guard lock(mutex);
@@ -39,7 +42,6 @@ void BoundedThreadPool::shutdown()
         stopping = true;
     }
     hasWork.notify_all();
-    hasRoom.notify_all();
     for (auto& worker : workers) {
         worker.join();
     }
@@ -59,7 +61,6 @@ void BoundedThreadPool::Work()
             job = std::move(jobs.front());
             jobs.pop_front();
         }
-        hasRoom.notify_one();
         job();
     }
 }

@@ -4,26 +4,26 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
-#include <httplib.h>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 namespace rd::server {
 
-/// The HTTP server's workers. Unlike the library's own pool its queue of accepted connections is bounded:
-/// when it is full the accepting thread waits, and new clients wait in the kernel's backlog instead of
-/// piling up in memory.
-class BoundedThreadPool : public httplib::TaskQueue {
+/// The workers that wait on the store, off the event loop. Its queue is bounded: when it is full a job is
+/// refused at once, so a burst answers "busy" instead of piling up in memory or stalling the loop.
+class BoundedThreadPool {
 public:
-    /// threads workers, at most queueLength connections waiting for one.
+    /// threads workers, at most queueLength jobs waiting for one.
     BoundedThreadPool(std::size_t threads, std::size_t queueLength);
-    ~BoundedThreadPool() override;
+    ~BoundedThreadPool();
+    BoundedThreadPool(const BoundedThreadPool&) = delete;
+    BoundedThreadPool& operator=(const BoundedThreadPool&) = delete;
 
-    /// Queues one connection's work; waits while the queue is full.
-    void enqueue(std::function<void()> fn) override;
+    /// Queues job; false, and job not run, when the queue is full or the pool is shutting down.
+    bool TryPost(std::function<void()> job);
     /// Runs what is queued, then ends the workers.
-    void shutdown() override;
+    void Shutdown();
 
 private:
     void Work();
@@ -31,7 +31,6 @@ private:
     std::size_t queueLength;
     std::mutex mutex;
     std::condition_variable hasWork;
-    std::condition_variable hasRoom;
     std::deque<std::function<void()>> jobs;
     bool stopping = false;
     std::vector<std::thread> workers;

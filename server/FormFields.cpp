@@ -18,13 +18,15 @@ int HexValue(char c)
     return -1;
 }
 
-std::optional<std::string> Decode(std::string_view text)
+} // namespace
+
+std::optional<std::string> FormFields::Unescape(std::string_view text, bool plusIsSpace)
 {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
-        if (c == '+') {
+        if (c == '+' && plusIsSpace) {
             out.push_back(' ');
         } else if (c == '%') {
             if (i + 2 >= text.size()) {
@@ -44,8 +46,6 @@ std::optional<std::string> Decode(std::string_view text)
     return out;
 }
 
-} // namespace
-
 std::optional<FormFields> FormFields::Parse(std::string_view text)
 {
     FormFields result;
@@ -60,8 +60,8 @@ std::optional<FormFields> FormFields::Parse(std::string_view text)
             return std::nullopt;
         }
         std::size_t equals = pair.find('=');
-        auto name = Decode(pair.substr(0, equals));
-        auto value = Decode(equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1));
+        auto name = Unescape(pair.substr(0, equals), true);
+        auto value = Unescape(equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1), true);
         if (!name || !value) {
             return std::nullopt;
         }

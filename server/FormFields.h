@@ -18,6 +18,9 @@ public:
     /// Nothing when a percent escape is broken or there are too many fields.
     static std::optional<FormFields> Parse(std::string_view text);
 
+    /// Percent escapes decoded; '+' is a space in a form and itself in a path. Nothing when an escape is broken.
+    static std::optional<std::string> Unescape(std::string_view text, bool plusIsSpace);
+
     /// The value of a field that occurs exactly once; a repeated field is as good as missing.
     std::optional<std::string> Single(std::string_view name) const;
 

@@ -1,10 +1,17 @@
 #include "InputRules.h"
 
+#include <algorithm>
+
 namespace rd::server {
 
 std::optional<std::int32_t> InputRules::ParseScore(std::string_view text)
 {
-    if (text.empty() || text.size() > 10) {
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    // Leading zeros change nothing; what follows them is at most ten digits, so the sum cannot overflow.
+    text.remove_prefix(std::min(text.find_first_not_of('0'), text.size() - 1));
+    if (text.size() > 10) {
         return std::nullopt;
     }
     std::int64_t value = 0;
@@ -37,8 +44,9 @@ bool InputRules::IsValidAccount(std::string_view account)
 
 std::optional<std::string> InputRules::CleanNickname(std::string_view raw)
 {
-    auto cleaned = CleanText(raw, maxNicknameChars);
-    if (cleaned && cleaned->empty()) {
+    bool visible = false;
+    auto cleaned = CleanText(raw, maxNicknameChars, &visible);
+    if (cleaned && !visible) {
         return std::string(defaultNickname);
     }
     return cleaned;
@@ -58,9 +66,21 @@ bool IsDropped(char32_t cp)
            (cp >= 0x2066 && cp <= 0x2069);
 }
 
+// Characters that show nothing: spaces, zero-width and format characters, and the Hangul fillers. A
+// nickname of only these would be a blank row in the ranking.
+bool IsInvisible(char32_t cp)
+{
+    return cp == 0x20 || cp == 0xA0 || cp == 0xAD || cp == 0x34F || (cp >= 0x115F && cp <= 0x1160) ||
+           cp == 0x1680 || (cp >= 0x17B4 && cp <= 0x17B5) || (cp >= 0x180B && cp <= 0x180F) ||
+           (cp >= 0x2000 && cp <= 0x200F) || (cp >= 0x2028 && cp <= 0x202F) || (cp >= 0x205F && cp <= 0x206F) ||
+           cp == 0x2800 || cp == 0x3000 || cp == 0x3164 || (cp >= 0xFE00 && cp <= 0xFE0F) || cp == 0xFEFF ||
+           cp == 0xFFA0 || (cp >= 0xFFF0 && cp <= 0xFFFB) || (cp >= 0x1D173 && cp <= 0x1D17A) ||
+           (cp >= 0xE0000 && cp <= 0xE0FFF);
+}
+
 } // namespace
 
-std::optional<std::string> InputRules::CleanText(std::string_view raw, std::size_t maxChars)
+std::optional<std::string> InputRules::CleanText(std::string_view raw, std::size_t maxChars, bool* visible)
 {
     std::string out;
     out.reserve(raw.size());
@@ -108,6 +128,9 @@ std::optional<std::string> InputRules::CleanText(std::string_view raw, std::size
                 return std::nullopt;
             }
             out.append(raw.substr(i, length));
+            if (visible && !IsInvisible(cp)) {
+                *visible = true;
+            }
         }
         i += length;
     }

@@ -17,10 +17,11 @@ public:
     static constexpr std::size_t maxAccountLength = 64;
     /// Longest log text, in characters, after control characters are stripped.
     static constexpr std::size_t maxLogChars = 500;
-    /// Stored for a nickname that is empty once cleaned, the game's own default name.
+    /// Stored for a nickname that is empty or shows nothing once cleaned, the game's own default name.
     static constexpr std::string_view defaultNickname = "GUEST";
 
-    /// A score is plain decimal digits, 0 to 2147483647; nothing else (sign, spaces, exponent) passes.
+    /// A score is plain decimal digits, 0 to 2147483647, leading zeros allowed; nothing else (sign, spaces,
+    /// exponent) passes.
     static std::optional<std::int32_t> ParseScore(std::string_view text);
     /// Accounts travel unescaped in the client's query strings, so only URL-safe letters pass.
     static bool IsValidAccount(std::string_view account);
@@ -29,7 +30,8 @@ public:
     /// The log text to store, or nothing when it is not UTF-8 or too long.
     static std::optional<std::string> CleanLogContents(std::string_view raw);
     /// Strict UTF-8 with control and bidirectional-override characters dropped; nothing past maxChars.
-    static std::optional<std::string> CleanText(std::string_view raw, std::size_t maxChars);
+    /// visible, when given, is set when a kept character shows something.
+    static std::optional<std::string> CleanText(std::string_view raw, std::size_t maxChars, bool* visible = nullptr);
 };
 
 } // namespace rd::server

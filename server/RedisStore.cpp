@@ -17,6 +17,8 @@ constexpr std::size_t maxIdle = 64;
 
 // KEYS: ranking, nicknames, reach counters. ARGV: account, nickname, score (canonical decimal).
 // The counter only moves when the best improves, so it counts the accounts that reached this score.
+// A score's counter goes once nobody holds that score (a later arrival there has nobody to come after),
+// so there is one counter per score held, not one per best ever sent.
 // Answers 1 when anything a ranking shows changed.
 constexpr const char* sendSource = R"lua(
 local score = tonumber(ARGV[3])
@@ -32,6 +34,14 @@ end
 local tie = TIE - redis.call('HINCRBY', KEYS[3], ARGV[3], 1)
 if tie < 0 then tie = 0 end
 redis.call('ZADD', KEYS[1], 'GT', string.format('%.0f', score * TIE + tie), ARGV[1])
+if current then
+  local left = math.floor(tonumber(current) / TIE)
+  local from = string.format('%.0f', left * TIE)
+  local to = string.format('%.0f', left * TIE + TIE - 1)
+  if redis.call('ZCOUNT', KEYS[1], from, to) == 0 then
+    redis.call('HDEL', KEYS[3], string.format('%d', left))
+  end
+end
 return 1
 )lua";
 

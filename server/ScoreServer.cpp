@@ -1,7 +1,8 @@
 #include "ScoreServer.h"
 
-#include "BoundedThreadPool.h"
 #include "FormFields.h"
+#include "HttpListener.h"
+#include "HttpReply.h"
 #include "InputRules.h"
 #include "ServerLog.h"
 #include "StoreError.h"
@@ -11,66 +12,44 @@
 #include <chrono>
 #include <cctype>
 #include <fmt/format.h>
-#include <httplib.h>
 #include <nlohmann/json.hpp>
-#include <sys/socket.h>
-#include <thread>
 
 namespace rd::server {
 
 namespace {
 
-using httplib::Request;
-using httplib::Response;
+namespace http = boost::beast::http;
 
-// The packaged library listens with a backlog of 5; a burst of phones connecting at once would see SYNs
-// dropped and a one-second retry. Listening again on the bound socket widens it.
-class Listener : public httplib::Server {
-public:
-    void WidenBacklog(int backlog) { ::listen(svr_sock_, backlog); }
-};
+constexpr std::string_view playPrefix = "/play/";
 
-const char* Reason(int status)
+std::string_view Path(const HttpRequest& request)
 {
-    switch (status) {
-    case 400: return "Bad Request";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 413: return "Payload Too Large";
-    case 414: return "URI Too Long";
-    case 415: return "Unsupported Media Type";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Error";
-    }
+    std::string_view target = request.target();
+    return target.substr(0, target.find('?'));
 }
 
-void Reply(Response& response, int status, std::string_view text)
+bool IsRead(const HttpRequest& request)
 {
-    response.status = status;
-    response.set_header("Cache-Control", "no-store");
-    response.set_content(std::string(text) + "\n", "text/plain; charset=utf-8");
+    return request.method() == http::verb::get || request.method() == http::verb::head;
 }
 
-void JsonText(Response& response, const std::string& text)
+void OnlyAllow(HttpResponse& response, const char* method)
 {
-    response.status = 200;
-    response.set_header("Cache-Control", "no-store");
-    response.set_content(text, "application/json; charset=utf-8");
+    response.set(http::field::allow, method);
+    HttpReply::Text(response, 405, fmt::format("use {}", method));
 }
 
-std::optional<FormFields> Query(const Request& request)
+std::optional<FormFields> Query(const HttpRequest& request)
 {
-    auto mark = request.target.find('?');
-    return FormFields::Parse(mark == std::string::npos ? std::string_view()
-                                                       : std::string_view(request.target).substr(mark + 1));
+    std::string_view target = request.target();
+    auto mark = target.find('?');
+    return FormFields::Parse(mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1));
 }
 
-bool IsForm(const Request& request)
+bool IsForm(const HttpRequest& request)
 {
-    std::string type = request.get_header_value("Content-Type");
-    std::string_view media = std::string_view(type).substr(0, type.find(';'));
+    std::string_view type = request[http::field::content_type];
+    std::string_view media = type.substr(0, type.find(';'));
     while (!media.empty() && media.back() == ' ') {
         media.remove_suffix(1);
     }
@@ -81,45 +60,46 @@ bool IsForm(const Request& request)
 }
 
 // Reads the form of a POST, or answers why it cannot be read.
-std::optional<FormFields> Form(const Request& request, Response& response)
+std::optional<FormFields> Form(const HttpRequest& request, HttpResponse& response)
 {
     if (!IsForm(request)) {
-        Reply(response, 415, "send the fields as an application/x-www-form-urlencoded form");
+        HttpReply::Text(response, 415, "send the fields as an application/x-www-form-urlencoded form");
         return std::nullopt;
     }
-    auto form = FormFields::Parse(request.body);
+    auto form = FormFields::Parse(request.body());
     if (!form) {
-        Reply(response, 400, "the form is not URL-encoded");
+        HttpReply::Text(response, 400, "the form is not URL-encoded");
     }
     return form;
 }
 
-std::optional<std::string> Field(const FormFields& fields, std::string_view name, Response& response)
+std::optional<std::string> Field(const FormFields& fields, std::string_view name, HttpResponse& response)
 {
     auto value = fields.Single(name);
     if (!value) {
-        Reply(response, 400, fmt::format("the field \"{}\" is missing or repeated", name));
+        HttpReply::Text(response, 400, fmt::format("the field \"{}\" is missing or repeated", name));
     }
     return value;
 }
 
-std::optional<std::string> Account(const FormFields& fields, Response& response)
+std::optional<std::string> Account(const FormFields& fields, HttpResponse& response)
 {
     auto account = Field(fields, "account", response);
     if (account && !InputRules::IsValidAccount(*account)) {
-        Reply(response, 400,
-              fmt::format("account must be 1 to {} letters, digits, '-', '_' or '.'", InputRules::maxAccountLength));
+        HttpReply::Text(response, 400,
+                        fmt::format("account must be 1 to {} letters, digits, '-', '_' or '.'",
+                                    InputRules::maxAccountLength));
         return std::nullopt;
     }
     return account;
 }
 
 // The account of a GET's query; a refusal has been answered already when empty.
-std::optional<std::string> QueryAccount(const Request& request, Response& response)
+std::optional<std::string> QueryAccount(const HttpRequest& request, HttpResponse& response)
 {
     auto query = Query(request);
     if (!query) {
-        Reply(response, 400, "the query is not URL-encoded");
+        HttpReply::Text(response, 400, "the query is not URL-encoded");
         return std::nullopt;
     }
     return Account(*query, response);
@@ -144,117 +124,152 @@ void LogStoreFailure(std::string_view what, const StoreError& error)
 }
 
 template <class Work>
-void WithStore(Response& response, std::string_view what, Work&& work)
+void WithStore(HttpResponse& response, std::string_view what, Work&& work)
 {
     try {
         work();
     } catch (const StoreError& error) {
         LogStoreFailure(what, error);
-        Reply(response, 503, "the score store is unavailable, try again later");
+        HttpReply::Text(response, 503, "the score store is unavailable, try again later");
     }
 }
 
 } // namespace
 
-ScoreServer::ScoreServer(ScoreStore& store, ServerOptions options)
-    : store(store), options(std::move(options)), http(std::make_unique<Listener>())
+ScoreServer::ScoreServer(ScoreStore& store, ServerOptions options) : store(store), options(std::move(options))
 {
-    if (this->options.rateLimit > 0) {
-        limiter.emplace(this->options.rateLimit, this->options.rateBurst);
-    }
-    if (!this->options.webDir.empty()) {
-        webFiles.emplace(this->options.webDir);
-    }
     const ServerOptions& o = this->options;
-    http->new_task_queue = [threads = o.threads, queue = o.queueLength] {
-        return new BoundedThreadPool(threads, queue);
-    };
-    http->set_payload_max_length(o.maxBodyLength);
-    http->set_read_timeout(o.readTimeout);
-    http->set_write_timeout(o.writeTimeout);
-    http->set_keep_alive_timeout(static_cast<time_t>(o.keepAliveTimeout.count()));
-    http->set_keep_alive_max_count(o.keepAliveMaxCount);
-    http->set_idle_interval(0, 0);
-    // Small answers on kept-alive connections must not wait for Nagle's delayed acknowledgement.
-    http->set_tcp_nodelay(true);
-    Route();
+    if (o.rateLimit > 0) {
+        limiter.emplace(o.rateLimit, o.rateBurst);
+    }
+    if (!o.webDir.empty()) {
+        webFiles.emplace(o.webDir);
+    }
+    HttpRouter& router = *this;
+    http = std::make_unique<HttpListener>(router, HttpListener::Setup{o.limits, o.eventThreads, o.threads,
+                                                                      o.queueLength});
 }
 
 ScoreServer::~ScoreServer() = default;
 
-bool ScoreServer::Admit(const Request& request, Response& response)
+bool ScoreServer::Bind(const std::string& host, int port)
 {
-    if (limiter && !limiter->Allow(RateLimiter::ClientKey(request.remote_addr), RateLimiter::Clock::now())) {
-        response.set_header("Retry-After", "1");
-        Reply(response, 429, "too many requests from this address, slow down");
+    return http->Bind(host, port);
+}
+
+int ScoreServer::Port() const
+{
+    return http->Port();
+}
+
+void ScoreServer::Run()
+{
+    http->Run();
+}
+
+void ScoreServer::Stop()
+{
+    http->Stop();
+}
+
+ScoreServer::Route ScoreServer::Find(std::string_view path) const
+{
+    if (path == "/Send") {
+        return Route::Send;
+    }
+    if (path == "/Log") {
+        return Route::Log;
+    }
+    if (path == "/Receive" || path == "/Receive/") {
+        return Route::Receive;
+    }
+    if (path == "/ReceiveAll" || path == "/ReceiveAll/") {
+        return Route::ReceiveAll;
+    }
+    if (path == "/Version") {
+        return Route::Version;
+    }
+    if (webFiles && path == playPrefix.substr(0, playPrefix.size() - 1)) {
+        return Route::PlayFolder;
+    }
+    if (webFiles && path.starts_with(playPrefix)) {
+        return Route::PlayFile;
+    }
+    return Route::Unknown;
+}
+
+bool ScoreServer::Admit(const HttpRequest& request, const std::string& client, HttpResponse& response)
+{
+    if (limiter && !limiter->Allow(client, RateLimiter::Clock::now())) {
+        response.set(http::field::retry_after, "1");
+        HttpReply::Text(response, 429, "too many requests from this address, slow down");
         return false;
     }
-    if (request.target.size() > options.maxTargetLength) {
-        Reply(response, 414, "the address is too long");
+    if (request.target().size() > options.limits.maxTargetLength) {
+        HttpReply::Text(response, 414, "the address is too long");
         return false;
     }
     // A compressed body could unpack far past the body limit.
-    if (request.has_header("Content-Encoding")) {
-        Reply(response, 415, "compressed bodies are not accepted");
+    if (request.count(http::field::content_encoding) > 0) {
+        HttpReply::Text(response, 415, "compressed bodies are not accepted");
         return false;
     }
     return true;
 }
 
-void ScoreServer::Route()
+bool ScoreServer::AnswerAtOnce(const HttpRequest& request, const std::string& client, HttpResponse& response)
 {
-    http->set_pre_routing_handler([this](const Request& request, Response& response) {
-        return Admit(request, response) ? httplib::Server::HandlerResponse::Unhandled
-                                        : httplib::Server::HandlerResponse::Handled;
-    });
-    http->set_error_handler([](const Request&, Response& response) {
-        if (response.body.empty()) {
-            Reply(response, response.status, fmt::format("{} {}", response.status, Reason(response.status)));
+    if (!Admit(request, client, response)) {
+        return true;
+    }
+    bool post = request.method() == http::verb::post;
+    switch (Find(Path(request))) {
+    case Route::Send:
+    case Route::Log:
+        if (!post) {
+            OnlyAllow(response, "POST");
         }
-    });
-    http->set_exception_handler([](const Request& request, Response& response, std::exception_ptr error) {
-        std::string what = "unknown";
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            what = e.what();
-        } catch (...) {
+        return !post;
+    case Route::Receive:
+    case Route::ReceiveAll:
+    case Route::PlayFile:
+        if (!IsRead(request)) {
+            OnlyAllow(response, "GET");
         }
-        ServerLog::Error(fmt::format("{} {} failed: {}", request.method, request.path, what));
-        Reply(response, 500, "internal error");
-    });
+        return !IsRead(request);
+    case Route::Version:
+        if (IsRead(request)) {
+            HttpReply::Body(response, options.latestVersion, "text/plain; charset=utf-8");
+        } else {
+            OnlyAllow(response, "GET");
+        }
+        return true;
+    case Route::PlayFolder:
+        response.result(http::status::moved_permanently);
+        response.set(http::field::location, playPrefix);
+        return true;
+    case Route::Unknown:
+        break;
+    }
+    HttpReply::Text(response, 404, "404 Not Found");
+    return true;
+}
 
-    http->Post("/Send", [this](const Request& q, Response& r) { Send(q, r); });
-    http->Post("/Log", [this](const Request& q, Response& r) { Log(q, r); });
-    http->Get("/Receive/?", [this](const Request& q, Response& r) { Receive(q, r); });
-    http->Get("/ReceiveAll/?", [this](const Request& q, Response& r) { ReceiveAll(q, r); });
-    http->Get("/Version", [this](const Request&, Response& r) {
-        r.status = 200;
-        r.set_header("Cache-Control", "no-store");
-        r.set_content(options.latestVersion, "text/plain; charset=utf-8");
-    });
-
-    auto onlyPost = [](const Request&, Response& r) {
-        r.set_header("Allow", "POST");
-        Reply(r, 405, "use POST");
-    };
-    auto onlyGet = [](const Request&, Response& r) {
-        r.set_header("Allow", "GET");
-        Reply(r, 405, "use GET");
-    };
-    http->Get("/Send", onlyPost);
-    http->Get("/Log", onlyPost);
-    http->Post("/Receive/?", onlyGet);
-    http->Post("/ReceiveAll/?", onlyGet);
-    http->Post("/Version", onlyGet);
-
-    if (webFiles) {
-        http->Get("/play", [](const Request&, Response& r) { r.set_redirect("/play/", 301); });
-        http->Get("/play/(.*)", [this](const Request& q, Response& r) { Play(q, r); });
+void ScoreServer::Answer(const HttpRequest& request, HttpResponse& response)
+{
+    switch (Find(Path(request))) {
+    case Route::Send: Send(request, response); break;
+    case Route::Log: Log(request, response); break;
+    case Route::Receive: Receive(request, response); break;
+    case Route::ReceiveAll: ReceiveAll(request, response); break;
+    case Route::PlayFile: Play(request, response); break;
+    case Route::Version:
+    case Route::PlayFolder:
+    case Route::Unknown: HttpReply::Text(response, 404, "404 Not Found"); break;
     }
 }
 
-void ScoreServer::Send(const Request& request, Response& response)
+void ScoreServer::Send(const HttpRequest& request, HttpResponse& response)
 {
     auto form = Form(request, response);
     if (!form) {
@@ -271,22 +286,22 @@ void ScoreServer::Send(const Request& request, Response& response)
     }
     auto score = InputRules::ParseScore(*scoreText);
     if (!score) {
-        Reply(response, 400, "score must be a decimal integer from 0 to 2147483647");
+        HttpReply::Text(response, 400, "score must be a decimal integer from 0 to 2147483647");
         return;
     }
     auto nickname = InputRules::CleanNickname(*nicknameText);
     if (!nickname) {
-        Reply(response, 400,
+        HttpReply::Text(response, 400,
               fmt::format("nickname must be UTF-8 of at most {} characters", InputRules::maxNicknameChars));
         return;
     }
     WithStore(response, "Send", [&] {
         store.Send(*account, *nickname, *score);
-        Reply(response, 200, "OK");
+        HttpReply::Text(response, 200, "OK");
     });
 }
 
-void ScoreServer::Log(const Request& request, Response& response)
+void ScoreServer::Log(const HttpRequest& request, HttpResponse& response)
 {
     auto form = Form(request, response);
     if (!form) {
@@ -302,27 +317,27 @@ void ScoreServer::Log(const Request& request, Response& response)
     }
     auto contents = InputRules::CleanLogContents(*raw);
     if (!contents) {
-        Reply(response, 400, fmt::format("contents must be UTF-8 of at most {} characters", InputRules::maxLogChars));
+        HttpReply::Text(response, 400, fmt::format("contents must be UTF-8 of at most {} characters", InputRules::maxLogChars));
         return;
     }
     WithStore(response, "Log", [&] {
         store.Log(*account, *contents);
-        Reply(response, 200, "OK");
+        HttpReply::Text(response, 200, "OK");
     });
 }
 
-void ScoreServer::Receive(const Request& request, Response& response)
+void ScoreServer::Receive(const HttpRequest& request, HttpResponse& response)
 {
     auto account = QueryAccount(request, response);
     if (!account)
         return;
     WithStore(response, "Receive", [&] {
         auto score = store.Receive(*account);
-        JsonText(response, fmt::format(R"({{"score":{}}})", score ? std::to_string(*score) : "null"));
+        HttpReply::Json(response, fmt::format(R"({{"score":{}}})", score ? std::to_string(*score) : "null"));
     });
 }
 
-void ScoreServer::ReceiveAll(const Request& request, Response& response)
+void ScoreServer::ReceiveAll(const HttpRequest& request, HttpResponse& response)
 {
     auto account = QueryAccount(request, response);
     if (!account)
@@ -339,7 +354,7 @@ void ScoreServer::ReceiveAll(const Request& request, Response& response)
             answer += *rows;
         }
         answer += ']';
-        JsonText(response, answer);
+        HttpReply::Json(response, answer);
     });
 }
 
@@ -369,55 +384,19 @@ std::shared_ptr<const std::string> ScoreServer::RenderRows(const std::shared_ptr
     return rendered;
 }
 
-void ScoreServer::Play(const Request& request, Response& response)
+void ScoreServer::Play(const HttpRequest& request, HttpResponse& response)
 {
-    auto file = webFiles->Find(request.matches[1].str());
+    auto relative = FormFields::Unescape(Path(request).substr(playPrefix.size()), false);
+    auto file = relative ? webFiles->Find(*relative) : std::nullopt;
     if (!file) {
-        Reply(response, 404, "no such file");
+        HttpReply::Text(response, 404, "no such file");
         return;
     }
-    response.status = 200;
-    response.set_header("Cache-Control", "no-cache");
-    response.set_header("X-Content-Type-Options", "nosniff");
-    response.set_content(std::move(file->body), file->contentType);
-}
-
-bool ScoreServer::Bind(const std::string& host, int wantedPort)
-{
-    auto* listener = static_cast<Listener*>(http.get());
-    if (wantedPort == 0) {
-        port = listener->bind_to_any_port(host);
-        if (port <= 0) {
-            return false;
-        }
-    } else if (listener->bind_to_port(host, wantedPort)) {
-        port = wantedPort;
-    } else {
-        return false;
-    }
-    listener->WidenBacklog(1024);
-    return true;
-}
-
-void ScoreServer::Run()
-{
-    runEntered = true;
-    if (!stopRequested) {
-        http->listen_after_bind();
-    }
-    runFinished = true;
-}
-
-void ScoreServer::Stop()
-{
-    stopRequested = true;
-    // The library ignores a stop that comes before it is listening; wait until it is.
-    while (runEntered && !runFinished && !http->is_running()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    if (http->is_running() && !stopIssued.exchange(true)) {
-        http->stop();
-    }
+    response.result(http::status::ok);
+    response.set(http::field::cache_control, "no-cache");
+    response.set(http::field::content_type, file->contentType);
+    response.set("X-Content-Type-Options", "nosniff");
+    response.body() = std::move(file->body);
 }
 
 } // namespace rd::server

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <chrono>
+#include "RequestLimits.h"
+
 #include <cstddef>
 #include <string>
 
@@ -18,22 +19,14 @@ struct ServerOptions {
     double rateLimit = 50;
     /// Requests a client may send at once before the rate applies.
     double rateBurst = 100;
-    /// Worker threads; each holds one connection while it is kept alive.
+    /// Event loops, a thread each: one accepts, the others read and answer; none ever waits on the store.
+    std::size_t eventThreads = 4;
+    /// Worker threads that wait on the store or the disk, one answer at a time each.
     std::size_t threads = 128;
-    /// Accepted connections that may wait for a worker.
+    /// Answers that may wait for a worker; past it a request is answered 503 at once.
     std::size_t queueLength = 1024;
-    /// Longest request target (path and query).
-    std::size_t maxTargetLength = 1024;
-    /// Largest request body; a Send form is a few hundred bytes.
-    std::size_t maxBodyLength = 4096;
-    /// Longest wait for the next bytes of a request.
-    std::chrono::seconds readTimeout{5};
-    /// Longest wait for the client to take the answer.
-    std::chrono::seconds writeTimeout{5};
-    /// How long an idle kept-alive connection may hold its worker.
-    std::chrono::seconds keepAliveTimeout{2};
-    /// Requests on one connection before it is closed.
-    std::size_t keepAliveMaxCount = 1000;
+    /// The caps on every connection and request.
+    RequestLimits limits;
 };
 
 } // namespace rd::server

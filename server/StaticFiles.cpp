@@ -48,8 +48,9 @@ std::optional<StaticFiles::File> StaticFiles::Find(std::string_view relative) co
     if (error) {
         return std::nullopt;
     }
+    // A second hard link may be a name for a file outside the folder, which no path check can see.
     auto inside = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
-    if (inside.first != root.end() || !fs::is_regular_file(real, error)) {
+    if (inside.first != root.end() || !fs::is_regular_file(real, error) || fs::hard_link_count(real, error) != 1) {
         return std::nullopt;
     }
     auto size = fs::file_size(real, error);

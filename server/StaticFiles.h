@@ -9,7 +9,8 @@
 
 namespace rd::server {
 
-/// Files of one folder (the web build), and nothing outside it: no "..", no symbolic link leading out.
+/// Files of one folder (the web build), and nothing outside it: no "..", no symbolic link leading out, no
+/// file with a second hard link.
 class StaticFiles {
 public:
     /// Largest file served; the web build's WebAssembly is a few megabytes.
@@ -25,7 +26,7 @@ public:
     explicit StaticFiles(const std::filesystem::path& root);
 
     /// The file at a decoded request path below the mount point ("" or "/" is index.html); nothing when
-    /// it does not exist, is not a regular file, or would lie outside the folder.
+    /// it does not exist, is not a regular file of a single link, or would lie outside the folder.
     std::optional<File> Find(std::string_view relative) const;
 
     /// The media type by file name ending; WebAssembly needs its own for streaming compilation.

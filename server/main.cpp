@@ -60,8 +60,12 @@ int main(int argc, char** argv)
     app.add_option("--rate-burst", options.rateBurst, "Requests a client may send at once")
         ->check(CLI::Range(1.0, 1e9))
         ->capture_default_str();
-    app.add_option("--threads", options.threads, "HTTP worker threads; each serves one connection at a time")
+    app.add_option("--threads", options.threads, "Worker threads that wait on the store, one answer each at a time")
         ->check(CLI::Range(1, 4096))
+        ->capture_default_str();
+    app.add_option("--event-threads", options.eventThreads,
+                   "Event loops, a thread each: one accepts, the others read and answer connections")
+        ->check(CLI::Range(1, 256))
         ->capture_default_str();
     app.add_option("--log-cap", logCap, "Log lines kept; the oldest go first")
         ->check(CLI::Range(1, 100000000))

@@ -8,7 +8,7 @@ packages=(
   nlohmann-json3-dev libfmt-dev libcli11-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev fonts-nanum
   libcurl4-openssl-dev
-  libcpp-httplib-dev libsqlite3-dev libhiredis-dev redis-server wrk
+  libboost-dev libsqlite3-dev libhiredis-dev redis-server wrk
   # The web build and its browser test.
   emscripten node-acorn nodejs chromium
 )

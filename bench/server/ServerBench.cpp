@@ -5,13 +5,18 @@
 //
 // Each request kind runs beside "Version" on the same server and connection count; "Version" touches no
 // store, so its rate is the ceiling of the HTTP layer and the ratio shows what the store costs.
+// The starvation runs put well-behaved players (20 requests a second each, a fresh connection each, from
+// addresses of their own) beside hostile clients on a server with the default options, rate limit included.
 #include "ChildProcess.h"
+#include "HostileClients.h"
 #include "RedisProcess.h"
 #include "RedisStore.h"
 #include "ScoreServer.h"
 #include "SqliteStore.h"
 #include "TempDir.h"
+#include "TestHttp.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <fmt/format.h>
@@ -27,6 +32,7 @@ using namespace rd::server;
 using rd::server::test::ChildProcess;
 using rd::server::test::RedisProcess;
 using rd::server::test::TempDir;
+using rd::server::test::TestHttp;
 
 int wrkSeconds = 3;
 std::size_t maxPlayers = 1000000;
@@ -259,6 +265,129 @@ void RankingLatency(benchmark::State& state, const std::string& name, bool redis
     Report(state, name, result, "", false);
 }
 
+// The server as it is deployed, in front of the stack's store, for the starvation runs.
+class DefaultServer {
+public:
+    explicit DefaultServer(ScoreStore& store) : server(store, ServerOptions{})
+    {
+        if (server.Bind("127.0.0.1", 0)) {
+            serving = std::thread([this] { server.Run(); });
+        }
+    }
+    ~DefaultServer()
+    {
+        if (serving.joinable()) {
+            server.Stop();
+            serving.join();
+        }
+    }
+    int Port() const { return server.Port(); }
+
+private:
+    ScoreServer server;
+    std::thread serving;
+};
+
+struct PlayerLatency {
+    double p50Ms = 0;
+    double p99Ms = 0;
+    double maxMs = 0;
+    int failures = 0;
+};
+
+// Eight players, each from an address of its own, asking once every 50 ms: well inside the rate limit.
+PlayerLatency MeasurePlayer(int port)
+{
+    constexpr int players = 8;
+    std::vector<std::vector<double>> times(players);
+    std::vector<int> failures(players, 0);
+    std::vector<std::thread> threads;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(wrkSeconds);
+    for (int p = 0; p < players; ++p) {
+        threads.emplace_back([&, p] {
+            std::string from = fmt::format("127.0.2.{}", p + 1);
+            for (auto next = std::chrono::steady_clock::now(); next < end; next += std::chrono::milliseconds(50)) {
+                std::this_thread::sleep_until(next);
+                auto start = std::chrono::steady_clock::now();
+                int status = TestHttp::Get(port, "/Version", from.c_str()).status;
+                times[p].push_back(
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+                failures[p] += status != 200;
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    PlayerLatency result;
+    std::vector<double> all;
+    for (int p = 0; p < players; ++p) {
+        all.insert(all.end(), times[p].begin(), times[p].end());
+        result.failures += failures[p];
+    }
+    std::sort(all.begin(), all.end());
+    result.p50Ms = all[all.size() / 2];
+    result.p99Ms = all[std::min(all.size() - 1, all.size() * 99 / 100)];
+    result.maxMs = all.back();
+    return result;
+}
+
+void ReportPlayer(benchmark::State& state, const std::string& name, const PlayerLatency& result)
+{
+    state.SetIterationTime(wrkSeconds);
+    state.counters["p50_ms"] = result.p50Ms;
+    state.counters["p99_ms"] = result.p99Ms;
+    state.counters["max_ms"] = result.maxMs;
+    state.counters["failed"] = result.failures;
+    summary.push_back(fmt::format("{:<44} player p50 {:>7.3f} ms  p99 {:>8.3f} ms  max {:>8.1f} ms  failed {}{}",
+                                  name, result.p50Ms, result.p99Ms, result.maxMs, result.failures,
+                                  result.p99Ms < 50 && result.failures == 0 ? "  (goal: p99 < 50 ms, met)"
+                                                                            : "  (goal: p99 < 50 ms, NOT met)"));
+}
+
+void BesideTricklers(benchmark::State& state, const std::string& name)
+{
+    Stack& stack = Use(false);
+    DefaultServer server(*stack.store);
+    PlayerLatency result;
+    for (auto _ : state) {
+        rd::server::bench::Tricklers tricklers(server.Port(), 1000);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        result = MeasurePlayer(server.Port());
+    }
+    ReportPlayer(state, name, result);
+}
+
+void BesideFlood(benchmark::State& state, const std::string& name)
+{
+    Stack& stack = Use(false);
+    DefaultServer server(*stack.store);
+    PlayerLatency result;
+    for (auto _ : state) {
+        std::thread flood([&] { RunWrk(stack.dir, server.Port(), "/Version", 256, ""); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        result = MeasurePlayer(server.Port());
+        flood.join();
+    }
+    ReportPlayer(state, name, result);
+}
+
+void HugeHeaders(benchmark::State& state, const std::string& name, std::size_t headerBytes)
+{
+    Stack& stack = Use(false);
+    DefaultServer server(*stack.store);
+    rd::server::bench::HeaderFlood::Memory memory;
+    for (auto _ : state) {
+        memory = rd::server::bench::HeaderFlood::Run(server.Port(), 32, headerBytes);
+    }
+    state.SetIterationTime(1);
+    state.counters["peak_mb"] = memory.peakMb;
+    state.counters["after_mb"] = memory.afterMb;
+    summary.push_back(fmt::format("{:<44} resident peak {:>7.1f} MB  after {:>7.1f} MB  (goal: under 100 MB, {})",
+                                  name, memory.peakMb, memory.afterMb,
+                                  memory.peakMb < 100 ? "met" : "NOT met"));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -299,6 +428,17 @@ int main(int argc, char** argv)
                 ->Unit(benchmark::kSecond);
         }
     }
+    auto once = [](const std::string& name, auto run) {
+        benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) { run(state, name); })
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kSecond);
+    };
+    once("Sqlite/Version/beside:1000-idle-or-trickling", BesideTricklers);
+    once("Sqlite/Version/beside:256-connections-one-address", BesideFlood);
+    once("Sqlite/HugeHeaders/clients:32", [](benchmark::State& state, const std::string& name) {
+        HugeHeaders(state, name, std::size_t{32} << 20);
+    });
     benchmark::Initialize(&restCount, rest.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

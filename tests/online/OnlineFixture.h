@@ -52,7 +52,7 @@ protected:
         server::ServerOptions options = server::test::RunningServer::Quiet();
         options.latestVersion = std::move(latestVersion);
         // The game's idle connections would hold the server's shutdown for this long.
-        options.keepAliveTimeout = std::chrono::seconds(0);
+        options.limits.keepAliveTimeout = std::chrono::seconds(0);
         running = std::make_unique<server::test::RunningServer>(*store, options);
         UseServer("http://127.0.0.1:" + std::to_string(running->Port()) + "/");
     }

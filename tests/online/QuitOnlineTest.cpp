@@ -53,7 +53,7 @@ protected:
     {
         Debug::Clear();
         server::ServerOptions options = server::test::RunningServer::Quiet();
-        options.keepAliveTimeout = 0s;
+        options.limits.keepAliveTimeout = 0s;
         running = std::make_unique<server::test::RunningServer>(slow, options);
     }
     void TearDown() override { GameConfig::Reset(); }

@@ -21,7 +21,10 @@ TEST(InputRulesTest, ScoreIsPlainDecimalWithinInt32)
         {"2147483647", 2147483647},
         {"2147483648", std::nullopt},
         {"9999999999", std::nullopt},
-        {"00000000001", std::nullopt}, // eleven digits: no unbounded input
+        {"00000000042", 42}, // leading zeros are still a plain decimal in range
+        {"0000000000000000000000000000002147483647", 2147483647},
+        {"0000000000000000000000000000002147483648", std::nullopt},
+        {"00000000000", 0},
         {"", std::nullopt},
         {"-1", std::nullopt},
         {"+5", std::nullopt},
@@ -85,6 +88,11 @@ TEST(InputRulesTest, NicknameIsUtf8OfAtMost24CharactersWithoutControls)
         {"\xF0\x9F\x8E\xAE", "\xF0\x9F\x8E\xAE"},                // one character outside the BMP
         {"", "GUEST"},
         {"\x01\x02", "GUEST"},
+        {"   ", "GUEST"},                                         // spaces only
+        {"\xE2\x80\x8B\xE2\x80\x8D\xEF\xBB\xBF", "GUEST"},             // zero-width space, joiner, BOM
+        {"\xE3\x85\xA4\xE3\x85\xA4", "GUEST"},                         // Hangul fillers
+        {"\xE3\x80\x80\xC2\xAD\xE2\x81\xA0", "GUEST"},               // ideographic space, soft hyphen, word joiner
+        {"\xE2\x80\x8B" "a", "\xE2\x80\x8B" "a"},                       // one visible letter keeps the rest
         {"a\"b\\c<d>", "a\"b\\c<d>"}, // the JSON writer escapes; nothing to refuse
         {"\xFF", std::nullopt},
         {"\xC0\xAF", std::nullopt},         // overlong '/'

@@ -28,6 +28,7 @@ TEST(StaticFilesTest, ServesTheWebFolderAndNothingOutsideIt)
     Write(dir.Path() / "secret.txt", "SECRET");
     fs::create_symlink(dir.Path() / "secret.txt", web / "leak.txt");
     fs::create_symlink(web / "index.html", web / "home.html");
+    fs::create_hard_link(dir.Path() / "secret.txt", web / "hard.txt");
 
     TestStore store(TestStore::Kind::Sqlite);
     ServerOptions options = RunningServer::Quiet();
@@ -49,6 +50,7 @@ TEST(StaticFilesTest, ServesTheWebFolderAndNothingOutsideIt)
         {"/play/sub/", 404, nullptr, nullptr},
         {"/play/missing.html", 404, nullptr, nullptr},
         {"/play/leak.txt", 404, nullptr, nullptr},
+        {"/play/hard.txt", 404, nullptr, nullptr}, // a hard link to a file outside
         {"/play/../secret.txt", 404, nullptr, nullptr},
         {"/play/%2e%2e/secret.txt", 404, nullptr, nullptr},
         {"/play/sub/..%2f..%2fsecret.txt", 404, nullptr, nullptr},

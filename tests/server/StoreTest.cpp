@@ -1,3 +1,5 @@
+#include "RedisAddress.h"
+#include "RedisConnection.h"
 #include "RedisStore.h"
 #include "RunningServer.h"
 #include "SqliteStore.h"
@@ -8,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <hiredis/hiredis.h>
 #include <map>
 #include <random>
 #include <thread>
@@ -189,6 +192,31 @@ TEST(StoresTest, BothStoresGiveTheSameRanksForTheSameHistory)
     Apply(*redis.Get(), history);
     Model model(history);
     EXPECT_EQ(Standings(*sqlite.Get(), model), Standings(*redis.Get(), model));
+}
+
+TEST(StoresTest, RedisKeepsOneArrivalCounterPerScoreHeld)
+{
+    TestStore redis(TestStore::Kind::Redis);
+    if (!redis.Get()) {
+        GTEST_SKIP() << redis.Why();
+    }
+    RedisConnection connection(*RedisAddress::Parse(redis.Redis()->Url()), std::chrono::milliseconds(2000));
+    auto counters = [&] { return connection.Command({"HLEN", "rd:reached"})->integer; };
+    for (int score = 1; score <= 200; ++score) {
+        redis.Get()->Send("climber", "c", score);
+    }
+    EXPECT_EQ(counters(), 1) << "one account holds one score";
+
+    // A score still held keeps its counter, so who reaches it next still comes after who holds it.
+    redis.Get()->Send("first", "f", 100);
+    redis.Get()->Send("second", "s", 100);
+    redis.Get()->Send("first", "f", 150);
+    redis.Get()->Send("third", "t", 100);
+    EXPECT_EQ(counters(), 3);
+    auto ranking = redis.Get()->ReceiveAll("third", 10);
+    ASSERT_EQ(ranking.top->size(), 4u);
+    EXPECT_EQ((*ranking.top)[2].nickname, "s");
+    EXPECT_EQ((*ranking.top)[3].nickname, "t");
 }
 
 TEST(StoresTest, SqliteRanksSurviveAReopen)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <string>
+#include "RawConnection.h"
+
 #include <string_view>
 
 namespace rd::server::test {
@@ -10,11 +11,7 @@ namespace rd::server::test {
 class TestHttp {
 public:
     /// What came back; status 0 when the connection failed.
-    struct Answer {
-        int status = 0;
-        std::string headers;
-        std::string body;
-    };
+    using Answer = RawConnection::Answer;
 
     /// Sends raw request bytes to 127.0.0.1:port from the source address `from`.
     static Answer Raw(int port, std::string_view request, const char* from = "127.0.0.1");
