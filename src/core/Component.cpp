@@ -15,7 +15,7 @@ Component::~Component()
 
 void Component::SetEnabled(bool value)
 {
-    if (isEnabled == value)
+    if (isEnabled == value || (value && destroyRequested))
         return;
     isEnabled = value;
     if (Engine::Exists())

@@ -202,20 +202,25 @@ void Engine::CompactRegistries()
 
 void Engine::DestroyPending()
 {
-    // Destroying may queue more (OnDestroy of one object destroying another).
-    for (std::size_t i = 0; i < pendingComponents.size(); ++i)
-        if (Component* c = pendingComponents[i].Get())
-            DestroyComponentNow(c);
+    // Destroying may queue more (OnDestroy of one object destroying another): that is carried out
+    // in this pass too, until both queues are worked off.
+    std::size_t c = 0;
+    std::size_t o = 0;
+    while (c < pendingComponents.size() || o < pendingObjects.size()) {
+        for (; c < pendingComponents.size(); ++c)
+            if (Component* component = pendingComponents[c].Get())
+                DestroyComponentNow(component);
+        for (; o < pendingObjects.size() && c == pendingComponents.size(); ++o)
+            if (GameObject* object = pendingObjects[o].Get())
+                DestroyNow(object);
+    }
     pendingComponents.clear();
-    for (std::size_t i = 0; i < pendingObjects.size(); ++i)
-        if (GameObject* o = pendingObjects[i].Get())
-            DestroyNow(o);
     pendingObjects.clear();
 }
 
 void Engine::DestroyNow(GameObject* object)
 {
-    object->MarkDestroying();
+    object->BeginTeardown();
     // Leave the hierarchy state first so that everything below hears OnDisable.
     object->UpdateHierarchyState(false);
     std::vector<GameObject*> stack{object};
@@ -279,19 +284,22 @@ void Engine::SwitchScene(const std::string& name)
     content();
 }
 
+// Destroy asked of the object itself stays, wherever it is moved; a mark it has from a parent goes
+// when it is moved out (see SetParent).
 void Object::Destroy(GameObject* object)
 {
-    if (!object || object->IsDestroying() || !Engine::Exists())
+    if (!object || object->destroyRequested || !Engine::Exists())
         return;
-    object->MarkDestroying();
+    object->destroyRequested = true;
+    object->RefreshDestroying();
     Engine::Current().pendingObjects.emplace_back(object);
 }
 
 void Object::Destroy(Component* component)
 {
-    if (!component || component->IsDestroying() || !Engine::Exists())
+    if (!component || component->destroyRequested || !Engine::Exists())
         return;
-    component->destroying = true;
+    component->destroyRequested = component->destroying = true;
     Engine::Current().pendingComponents.emplace_back(component);
 }
 
@@ -299,7 +307,11 @@ void Object::DontDestroyOnLoad(GameObject* object)
 {
     if (!object)
         return;
-    GameObject* root = object->root();
+    // Only what was asked for is kept: a child leaves its tree first, where it stands in the world.
+    object->SetParent(nullptr, true);
+    if (object->parent())
+        return;
+    GameObject* root = object;
     Engine& engine = Engine::Current();
     if (root->scene == engine.persistent.get())
         return;
@@ -320,7 +332,9 @@ bool SceneManager::HasScene(std::string_view name)
 
 void SceneManager::LoadScene(std::string_view name)
 {
-    LoadSceneAsync(name);
+    // An unknown name is refused by LoadSceneAsync and must not hurry a load that is under way.
+    if (LoadSceneAsync(name)->IsDone())
+        return;
     Engine::Current().pendingLoad.framesLeft = 0;
 }
 

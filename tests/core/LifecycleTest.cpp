@@ -72,6 +72,128 @@ TEST_F(LifecycleTest, DestroyRunsAtTheEndOfTheFrameWithDisableThenDestroy)
     EXPECT_EQ(GameObject::Find("c"), nullptr);
 }
 
+// A child taken out of a tree marked for destruction before the pass lives on whole: unmarked, able
+// to run routines, to be destroyed later; one moved into such a tree dies with it.
+TEST_F(LifecycleTest, ChildMovedOutOfADyingTreeBeforeThePassSurvivesUnmarked)
+{
+    GameObject* parent = GameObject::Create("p");
+    GameObject* escapee = GameObject::Create("escapee", parent);
+    GameObject* grandchild = GameObject::Create("grandchild", escapee);
+    GameObject* newcomer = GameObject::Create("newcomer");
+    escapee->AddComponent<Recorder>(log, "e")->recordUpdate = false;
+    grandchild->AddComponent<Recorder>(log, "g")->recordUpdate = false;
+    newcomer->AddComponent<Recorder>(log, "n")->recordUpdate = false;
+    Frames(1);
+    log.clear();
+
+    Object::Destroy(parent);
+    ASSERT_TRUE(grandchild->IsDestroying());
+    escapee->SetParent(nullptr);
+    newcomer->SetParent(parent);
+    EXPECT_FALSE(escapee->IsDestroying());
+    EXPECT_FALSE(grandchild->IsDestroying());
+    EXPECT_FALSE(grandchild->GetComponent<Recorder>()->IsDestroying());
+    EXPECT_TRUE(newcomer->IsDestroying());
+    Frames(1);
+    EXPECT_THAT(log, ElementsAre("n.OnDisable", "n.OnDestroy"));
+
+    struct Waiter : Component {
+        Routine Wait() { co_await NextFrame{}; }
+    };
+    auto* waiter = grandchild->AddComponent<Waiter>();
+    EXPECT_TRUE(waiter->StartRoutine(waiter->Wait()));
+    Ref<GameObject> kept(escapee);
+    Object::Destroy(escapee);
+    Frames(1);
+    EXPECT_FALSE(kept);
+    EXPECT_THAT(log, ElementsAre("n.OnDisable", "n.OnDestroy", "e.OnDisable", "g.OnDisable", "e.OnDestroy",
+                                 "g.OnDestroy"));
+}
+
+// What the pass is taking down stays together, whatever its callbacks try: a child moved out of it or
+// an object moved into it is refused, and each component hears its lifecycle once.
+TEST_F(LifecycleTest, TreeBeingTornDownNeitherLosesNorGainsObjects)
+{
+    struct Mover : Component {
+        GameObject* out = nullptr;
+        GameObject* in = nullptr;
+        void OnDisable() override { out->SetParent(nullptr); }
+        void OnDestroy() override { in->SetParent(gameObject()); }
+    };
+    GameObject* parent = GameObject::Create("p");
+    auto* mover = parent->AddComponent<Mover>();
+    GameObject* child = GameObject::Create("c", parent);
+    child->AddComponent<Recorder>(log, "c")->recordUpdate = false;
+    GameObject* outsider = GameObject::Create("outsider");
+    outsider->AddComponent<Recorder>(log, "o")->recordUpdate = false;
+    mover->out = child;
+    mover->in = outsider;
+    Ref<GameObject> childRef(child);
+    Frames(1);
+    log.clear();
+
+    Object::Destroy(parent);
+    Frames(2);
+    EXPECT_FALSE(childRef);
+    EXPECT_THAT(log, ElementsAre("c.OnDisable", "c.OnDestroy"));
+    EXPECT_EQ(outsider->parent(), nullptr);
+    EXPECT_FALSE(outsider->IsDestroying());
+    EXPECT_TRUE(Debug::Contains("Cannot move c: it is being destroyed", Debug::Level::Error));
+    EXPECT_TRUE(Debug::Contains("Cannot move outsider under p: it is being destroyed", Debug::Level::Error));
+}
+
+// Nothing marked for destruction wakes again: not by its parent switching on in an OnDestroy, not by
+// being switched on before the pass.
+TEST_F(LifecycleTest, NothingMarkedForDestructionWakesAgain)
+{
+    struct WakeParent : Component {
+        void OnDestroy() override { gameObject()->parent()->SetActive(true); }
+    };
+    GameObject* parent = GameObject::Create("p");
+    GameObject* child = GameObject::Create("c", parent);
+    child->AddComponent<Recorder>(log, "c")->recordUpdate = false;
+    child->AddComponent<WakeParent>();
+    GameObject* asleep = GameObject::Create("asleep");
+    asleep->AddComponent<Recorder>(log, "a")->recordUpdate = false;
+    auto* component = GameObject::Create("host")->AddComponent<Recorder>(log, "k");
+    component->recordUpdate = false;
+    Frames(1);
+    parent->SetActive(false);
+    asleep->SetActive(false);
+    component->SetEnabled(false);
+    log.clear();
+
+    Object::Destroy(child);
+    Object::Destroy(asleep);
+    Object::Destroy(component);
+    asleep->SetActive(true);
+    component->SetEnabled(true);
+    Frames(1);
+    EXPECT_THAT(log, ElementsAre("k.OnDestroy", "c.OnDestroy", "a.OnDestroy"));
+    EXPECT_TRUE(parent->activeInHierarchy());
+}
+
+// Destruction queued while the pass runs is carried out in the same pass, components included.
+TEST_F(LifecycleTest, DestructionQueuedDuringThePassHappensInIt)
+{
+    struct Takes : Component {
+        Component* victim = nullptr;
+        void OnDestroy() override { Object::Destroy(victim); }
+    };
+    GameObject* killer = GameObject::Create("killer");
+    auto* takes = killer->AddComponent<Takes>();
+    auto* victim = GameObject::Create("other")->AddComponent<Recorder>(log, "v");
+    takes->victim = victim;
+    Frames(1);
+    log.clear();
+
+    Object::Destroy(killer);
+    Frames(1);
+    EXPECT_THAT(log, ElementsAre("v.Update", "v.OnDisable", "v.OnDestroy"));
+    Frames(1);
+    EXPECT_THAT(log, ElementsAre("v.Update", "v.OnDisable", "v.OnDestroy"));
+}
+
 TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame)
 {
     struct Spawner : Component {

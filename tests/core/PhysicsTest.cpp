@@ -145,6 +145,20 @@ TEST_F(PhysicsTest, HeldStepsHearNothingAndTheirClockWaits)
     EXPECT_THAT(Log(trigger), ElementsAre("1 Enter B", "5 Stay B", "5 Stay B"));
 }
 
+// A stall makes at most five steps and leaves no debt: the frame after it makes one again.
+TEST_F(PhysicsTest, ALongFrameMakesFiveStepsAndDropsTheRest)
+{
+    GameObject* trigger = Make("T", {}, true);
+    Make<SphereCollider>("B", {0.9f, 0, 0}, false);
+    Frames(1);
+    platform.frameTime = 12 * Time::fixedDeltaTime;
+    Frames(1);
+    platform.frameTime = Time::fixedDeltaTime;
+    Frames(1);
+    EXPECT_THAT(Log(trigger), ElementsAre("1 Enter B", "2 Stay B", "2 Stay B", "2 Stay B", "2 Stay B", "2 Stay B",
+                                          "3 Stay B"));
+}
+
 TEST_F(PhysicsTest, ContactsNeedATriggerOnOneSide)
 {
     struct Case {
@@ -698,6 +712,7 @@ TEST_F(RaycastTest, NearestHitOnTheNamedLayerOnly)
         EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
     }
 
+    EXPECT_TRUE(Debug::Contains("Layer not declared: Nobody", Debug::Level::Error));
     RaycastHit hit;
     EXPECT_FALSE(Physics::Raycast({{0, 10, 0}, {}}, hit, kFar, "Units"));
     EXPECT_TRUE(Debug::Contains("Raycast needs a direction", Debug::Level::Error));
