@@ -40,9 +40,12 @@ Engine::Engine(Platform& platform) : backend(platform), state(std::make_unique<E
 
 Engine::~Engine()
 {
-    for (Scene* scene : {active.get(), persistent.get()}) {
-        while (!scene->roots().empty())
-            DestroyNow(scene->roots().back().get());
+    // The last OnDestroy calls may still create or keep objects: go on until both scenes are empty.
+    for (;;) {
+        Scene* scene = active->roots().empty() ? persistent.get() : active.get();
+        if (scene->roots().empty())
+            break;
+        DestroyNow(scene->roots().back().get());
     }
     RoutineScheduler::Reset();
     active.reset();
@@ -119,7 +122,7 @@ void Engine::UpdateComponents()
             if (!c->started) {
                 c->started = true;
                 c->Start();
-                if (!updaters[i] || !c->isActiveAndEnabled())
+                if (!updaters[i] || !(updatable[w] & (std::uint64_t{1} << (i % 64))))
                     continue;
             }
             c->Update();
@@ -133,7 +136,9 @@ void Engine::NoteUpdatable(const Component& component)
     if (i >= updaters.size())
         return;
     std::uint64_t bit = std::uint64_t{1} << (i % 64);
-    if (component.isEnabled && component.owner && component.owner->activeInHierarchy())
+    // A component Destroy was asked of updates on to the end of the frame only while it is awake.
+    if (component.isEnabled && component.owner && component.owner->activeInHierarchy() &&
+        (component.live || !component.destroyRequested))
         updatable[i / 64] |= bit;
     else
         updatable[i / 64] &= ~bit;
@@ -230,6 +235,8 @@ void Engine::DestroyNow(GameObject* object)
         for (std::size_t i = 0; i < o->components.size(); ++i) {
             Component* c = o->components[i].get();
             c->StopAllRoutines();
+            // Past its OnDestroy a component hears no contact (one that ends in a later callback).
+            c->hooks = 0;
             if (c->awoken)
                 c->OnDestroy();
         }
@@ -249,6 +256,7 @@ void Engine::DestroyComponentNow(Component* component)
         component->OnDisable();
     }
     component->StopAllRoutines();
+    component->hooks = 0;
     if (component->awoken)
         component->OnDestroy();
     auto& list = component->owner->components;
@@ -300,7 +308,9 @@ void Object::Destroy(Component* component)
     if (!component || component->destroyRequested || !Engine::Exists())
         return;
     component->destroyRequested = component->destroying = true;
-    Engine::Current().pendingComponents.emplace_back(component);
+    Engine& engine = Engine::Current();
+    engine.NoteUpdatable(*component);
+    engine.pendingComponents.emplace_back(component);
 }
 
 void Object::DontDestroyOnLoad(GameObject* object)

@@ -70,6 +70,9 @@ void GameObject::UpdateHierarchyState(bool parentActive, bool deep)
     for (std::size_t i = 0; i < components.size() && activeHierarchy == now; ++i) {
         Component* c = components[i].get();
         if (now) {
+            // A component Destroy was asked of wakes no more, though its object does.
+            if (c->destroyRequested)
+                continue;
             if (!c->awoken) {
                 c->awoken = true;
                 c->Awake();
@@ -86,8 +89,14 @@ void GameObject::UpdateHierarchyState(bool parentActive, bool deep)
             c->StopAllRoutines();
         }
     }
-    for (std::size_t i = 0; i < childObjects.size() && activeHierarchy == now; ++i)
-        childObjects[i]->UpdateHierarchyState(activeHierarchy, deep);
+    // A callback may also move a child away, which shifts the rest: then look over them again (those
+    // already brought up to date return at once).
+    for (std::size_t i = 0; i < childObjects.size() && activeHierarchy == now; ++i) {
+        GameObject* child = childObjects[i].get();
+        child->UpdateHierarchyState(activeHierarchy, deep);
+        if (i >= childObjects.size() || childObjects[i].get() != child)
+            i = SIZE_MAX;
+    }
 }
 
 void GameObject::Attach(std::unique_ptr<Component> owned)
@@ -112,7 +121,10 @@ bool GameObject::RefreshDestroying()
 {
     bool was = destroying;
     destroying = destroyRequested || tearingDown || (parentObject && parentObject->destroying);
-    bool unmarked = was && !destroying;
+    // Below, marks follow from this one: nothing changes there unless it did.
+    if (destroying == was)
+        return false;
+    bool unmarked = was;
     for (auto& c : components)
         c->destroying = c->destroyRequested || destroying;
     for (auto& child : childObjects)

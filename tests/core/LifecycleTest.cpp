@@ -173,6 +173,72 @@ TEST_F(LifecycleTest, NothingMarkedForDestructionWakesAgain)
     EXPECT_TRUE(parent->activeInHierarchy());
 }
 
+// A component Destroy was asked of, asleep, stays asleep when its object wakes: no Awake, OnEnable,
+// Start or Update before its end.
+TEST_F(LifecycleTest, ComponentMarkedForDestructionStaysAsleepWhenItsObjectWakes)
+{
+    struct Sleeper : Component {
+        std::vector<std::string>* log = nullptr;
+        void Start() override
+        {
+            log->push_back("Start");
+            Object::Destroy(this);
+            gameObject()->SetActive(false);
+            gameObject()->SetActive(true);
+        }
+        void Update() override { log->push_back("Update"); }
+        void OnEnable() override { log->push_back("OnEnable"); }
+        void OnDisable() override { log->push_back("OnDisable"); }
+    };
+    GameObject* o = GameObject::Create("o");
+    o->SetActive(false);
+    o->AddComponent<Recorder>(log, "r");
+    Object::Destroy(o->GetComponent<Recorder>());
+    o->AddComponent<Sleeper>()->log = &log;
+    o->SetActive(true);
+    Frames(2);
+    EXPECT_THAT(log, ElementsAre("OnEnable", "Start", "OnDisable"));
+}
+
+// Something moved or switched off by a callback while its object goes to sleep ends in the state its
+// flags say, with its OnDisable heard.
+TEST_F(LifecycleTest, CallbacksDuringDeactivationLeaveEveryoneSettled)
+{
+    struct Meddler : Component {
+        GameObject* leaving = nullptr;
+        Component* switchedOff = nullptr;
+        void OnDisable() override
+        {
+            if (leaving)
+                leaving->SetParent(nullptr);
+            if (switchedOff) {
+                switchedOff->SetEnabled(false);
+                gameObject()->SetActive(true);
+            }
+        }
+    };
+    GameObject* parent = GameObject::Create("p");
+    GameObject* first = GameObject::Create("first", parent);
+    GameObject* second = GameObject::Create("second", parent);
+    first->AddComponent<Meddler>()->leaving = first;
+    second->AddComponent<Recorder>(log, "second")->recordUpdate = false;
+    GameObject* flicker = GameObject::Create("flicker");
+    auto* meddler = flicker->AddComponent<Meddler>();
+    auto* recorder = flicker->AddComponent<Recorder>(log, "f");
+    recorder->recordUpdate = false;
+    meddler->switchedOff = recorder;
+    Frames(1);
+    log.clear();
+
+    parent->SetActive(false);
+    EXPECT_TRUE(first->activeInHierarchy());
+    EXPECT_FALSE(second->activeInHierarchy());
+    flicker->SetActive(false);
+    EXPECT_TRUE(flicker->activeInHierarchy());
+    recorder->SetEnabled(true);
+    EXPECT_THAT(log, ElementsAre("second.OnDisable", "f.OnDisable", "f.OnEnable"));
+}
+
 // Destruction queued while the pass runs is carried out in the same pass, components included.
 TEST_F(LifecycleTest, DestructionQueuedDuringThePassHappensInIt)
 {
@@ -265,6 +331,21 @@ TEST_F(LifecycleTest, EngineShutdownDestroysEverything)
     log.clear();
     engine.reset();
     EXPECT_THAT(log, ElementsAre("r.OnDisable", "r.OnDestroy", "k.OnDisable", "k.OnDestroy"));
+}
+
+// An OnDestroy on the way out of the engine may still create objects: they go through their lifecycle
+// too, not freed unheard.
+TEST_F(LifecycleTest, ObjectsCreatedDuringShutdownAreDestroyedToo)
+{
+    struct Heir : Component {
+        std::vector<std::string>* log = nullptr;
+        void OnDestroy() override { GameObject::Create("heir")->AddComponent<Recorder>(*log, "h"); }
+    };
+    GameObject* kept = GameObject::Create("kept");
+    Object::DontDestroyOnLoad(kept);
+    kept->AddComponent<Heir>()->log = &log;
+    engine.reset();
+    EXPECT_THAT(log, ElementsAre("h.Awake", "h.OnEnable", "h.OnDisable", "h.OnDestroy"));
 }
 
 // The engine skips the calls a component type does not override; overrides further down a class

@@ -386,6 +386,33 @@ TEST_F(PhysicsTest, CallbackThatSwitchesItsObjectOffEndsItsOtherContactsThatStep
     }
 }
 
+// A component destroyed alone hears no contact after its OnDestroy, though its object stays in play
+// and its other components hear on.
+TEST_F(PhysicsTest, ComponentPastItsOnDestroyHearsNoExit)
+{
+    struct Leaving : Component {
+        GameObject* trigger = nullptr;
+        std::vector<std::string>* log = nullptr;
+        void OnTriggerExit(Collider*) override { log->push_back("Exit"); }
+        void OnDestroy() override
+        {
+            log->push_back("OnDestroy");
+            trigger->SetActive(false);
+        }
+    };
+    std::vector<std::string> log;
+    GameObject* trigger = Make("T", {}, true);
+    GameObject* ball = Make<SphereCollider>("B", {0.9f, 0, 0}, false);
+    auto* leaving = ball->AddComponent<Leaving>();
+    leaving->trigger = trigger;
+    leaving->log = &log;
+    Frames(1);
+    Object::Destroy(leaving);
+    Frames(1);
+    EXPECT_THAT(log, ElementsAre("OnDestroy"));
+    EXPECT_THAT(Log(ball), ElementsAre("1 Enter T", "2 Stay T", "2 Exit T"));
+}
+
 TEST_F(PhysicsTest, CallbacksMayDestroyAndSpawnCollidersMidStep)
 {
     // Each monster kills the trigger that reached it and puts a fresh one in its place: the new one

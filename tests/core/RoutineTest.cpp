@@ -219,16 +219,19 @@ TEST_F(RoutineTest, RoutinesStartedFromOnDisableAndOnDestroy)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        host->log.clear();
         std::vector<bool> ownStarted;
+        engine.reset();
+        engine = std::make_unique<Engine>(platform);
+        auto* stays = GameObject::Create("stays")->AddComponent<Host>();
         auto* leaving = GameObject::Create("leaving")->AddComponent<Leaving>();
-        leaving->stays = host;
+        leaving->stays = stays;
         leaving->ownStarted = &ownStarted;
         c.leave(leaving);
         Frames(2);
         EXPECT_THAT(ownStarted, Each(false));
-        EXPECT_EQ(host->log.size(), 2 * ownStarted.size());
+        EXPECT_EQ(stays->log.size(), 2 * ownStarted.size());
         EXPECT_EQ(RoutineScheduler::Count(), 0u);
+        engine.reset();
     }
 }
 
