@@ -15,11 +15,18 @@ Component::~Component()
 
 void Component::SetEnabled(bool value)
 {
-    if (isEnabled == value)
+    if (isEnabled == value || (value && destroyRequested))
         return;
     isEnabled = value;
     if (Engine::Exists())
         Engine::Current().NoteUpdatable(*this);
+    // Switched off while its object is on its way out but has not told it yet: it hears now, since
+    // a callback may bring the object back before it would.
+    if (!value && live) {
+        live = false;
+        OnDisable();
+        return;
+    }
     if (!owner || !owner->activeInHierarchy())
         return;
     if (value && !live) {
@@ -29,9 +36,6 @@ void Component::SetEnabled(bool value)
         }
         live = true;
         OnEnable();
-    } else if (!value && live) {
-        live = false;
-        OnDisable();
     }
 }
 

@@ -24,7 +24,8 @@ public:
     GameObject* gameObject() const { return owner; }
     // Whether this component takes part in the lifecycle when its object is active.
     bool enabled() const { return isEnabled; }
-    // Switches the component on or off (OnEnable / OnDisable when its object is active).
+    // Switches the component on or off (OnEnable / OnDisable when its object is active). A component
+    // being destroyed is not switched on again.
     void SetEnabled(bool value);
     // Enabled and on an object active in the hierarchy.
     bool isActiveAndEnabled() const;
@@ -115,6 +116,8 @@ private:
     // Whether OnEnable ran without a matching OnDisable yet.
     bool live = false;
     bool destroying = false;
+    // Destroy was called on this component itself.
+    bool destroyRequested = false;
     int routineCount = 0;
     std::size_t registryIndex = SIZE_MAX;
     // Place in the engine's list of components that start or update.

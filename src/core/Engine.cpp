@@ -40,9 +40,12 @@ Engine::Engine(Platform& platform) : backend(platform), state(std::make_unique<E
 
 Engine::~Engine()
 {
-    for (Scene* scene : {active.get(), persistent.get()}) {
-        while (!scene->roots().empty())
-            DestroyNow(scene->roots().back().get());
+    // The last OnDestroy calls may still create or keep objects: go on until both scenes are empty.
+    for (;;) {
+        Scene* scene = active->roots().empty() ? persistent.get() : active.get();
+        if (scene->roots().empty())
+            break;
+        DestroyNow(scene->roots().back().get());
     }
     RoutineScheduler::Reset();
     active.reset();
@@ -119,7 +122,7 @@ void Engine::UpdateComponents()
             if (!c->started) {
                 c->started = true;
                 c->Start();
-                if (!updaters[i] || !c->isActiveAndEnabled())
+                if (!updaters[i] || !(updatable[w] & (std::uint64_t{1} << (i % 64))))
                     continue;
             }
             c->Update();
@@ -133,7 +136,9 @@ void Engine::NoteUpdatable(const Component& component)
     if (i >= updaters.size())
         return;
     std::uint64_t bit = std::uint64_t{1} << (i % 64);
-    if (component.isEnabled && component.owner && component.owner->activeInHierarchy())
+    // A component Destroy was asked of updates on to the end of the frame only while it is awake.
+    if (component.isEnabled && component.owner && component.owner->activeInHierarchy() &&
+        (component.live || !component.destroyRequested))
         updatable[i / 64] |= bit;
     else
         updatable[i / 64] &= ~bit;
@@ -202,20 +207,25 @@ void Engine::CompactRegistries()
 
 void Engine::DestroyPending()
 {
-    // Destroying may queue more (OnDestroy of one object destroying another).
-    for (std::size_t i = 0; i < pendingComponents.size(); ++i)
-        if (Component* c = pendingComponents[i].Get())
-            DestroyComponentNow(c);
+    // Destroying may queue more (OnDestroy of one object destroying another): that is carried out
+    // in this pass too, until both queues are worked off.
+    std::size_t c = 0;
+    std::size_t o = 0;
+    while (c < pendingComponents.size() || o < pendingObjects.size()) {
+        for (; c < pendingComponents.size(); ++c)
+            if (Component* component = pendingComponents[c].Get())
+                DestroyComponentNow(component);
+        for (; o < pendingObjects.size() && c == pendingComponents.size(); ++o)
+            if (GameObject* object = pendingObjects[o].Get())
+                DestroyNow(object);
+    }
     pendingComponents.clear();
-    for (std::size_t i = 0; i < pendingObjects.size(); ++i)
-        if (GameObject* o = pendingObjects[i].Get())
-            DestroyNow(o);
     pendingObjects.clear();
 }
 
 void Engine::DestroyNow(GameObject* object)
 {
-    object->MarkDestroying();
+    object->BeginTeardown();
     // Leave the hierarchy state first so that everything below hears OnDisable.
     object->UpdateHierarchyState(false);
     std::vector<GameObject*> stack{object};
@@ -225,6 +235,8 @@ void Engine::DestroyNow(GameObject* object)
         for (std::size_t i = 0; i < o->components.size(); ++i) {
             Component* c = o->components[i].get();
             c->StopAllRoutines();
+            // Past its OnDestroy a component hears no contact (one that ends in a later callback).
+            c->hooks = 0;
             if (c->awoken)
                 c->OnDestroy();
         }
@@ -244,6 +256,7 @@ void Engine::DestroyComponentNow(Component* component)
         component->OnDisable();
     }
     component->StopAllRoutines();
+    component->hooks = 0;
     if (component->awoken)
         component->OnDestroy();
     auto& list = component->owner->components;
@@ -279,27 +292,36 @@ void Engine::SwitchScene(const std::string& name)
     content();
 }
 
+// Destroy asked of the object itself stays, wherever it is moved; a mark it has from a parent goes
+// when it is moved out (see SetParent).
 void Object::Destroy(GameObject* object)
 {
-    if (!object || object->IsDestroying() || !Engine::Exists())
+    if (!object || object->destroyRequested || !Engine::Exists())
         return;
-    object->MarkDestroying();
+    object->destroyRequested = true;
+    object->RefreshDestroying();
     Engine::Current().pendingObjects.emplace_back(object);
 }
 
 void Object::Destroy(Component* component)
 {
-    if (!component || component->IsDestroying() || !Engine::Exists())
+    if (!component || component->destroyRequested || !Engine::Exists())
         return;
-    component->destroying = true;
-    Engine::Current().pendingComponents.emplace_back(component);
+    component->destroyRequested = component->destroying = true;
+    Engine& engine = Engine::Current();
+    engine.NoteUpdatable(*component);
+    engine.pendingComponents.emplace_back(component);
 }
 
 void Object::DontDestroyOnLoad(GameObject* object)
 {
     if (!object)
         return;
-    GameObject* root = object->root();
+    // Only what was asked for is kept: a child leaves its tree first, where it stands in the world.
+    object->SetParent(nullptr, true);
+    if (object->parent())
+        return;
+    GameObject* root = object;
     Engine& engine = Engine::Current();
     if (root->scene == engine.persistent.get())
         return;
@@ -320,7 +342,9 @@ bool SceneManager::HasScene(std::string_view name)
 
 void SceneManager::LoadScene(std::string_view name)
 {
-    LoadSceneAsync(name);
+    // An unknown name is refused by LoadSceneAsync and must not hurry a load that is under way.
+    if (LoadSceneAsync(name)->IsDone())
+        return;
     Engine::Current().pendingLoad.framesLeft = 0;
 }
 

@@ -94,7 +94,7 @@ private:
     void DestroyComponentNow(Component* component);
     void CompactRegistries();
     // Marks whether an updating component may update now: enabled on an object active in the
-    // hierarchy. Called wherever either changes.
+    // hierarchy, and not asleep when Destroy was asked of it. Called wherever any of these changes.
     void NoteUpdatable(const Component& component);
 
     Platform& backend;

@@ -28,6 +28,7 @@ GameObject* GameObject::Create(std::string name, GameObject* parent)
     if (parent) {
         raw->parentObject = parent;
         raw->activeHierarchy = parent->activeHierarchy;
+        raw->destroying = parent->destroying;
         parent->childObjects.push_back(std::move(owned));
     } else {
         raw->activeHierarchy = true;
@@ -52,11 +53,15 @@ void GameObject::SetActive(bool value)
     UpdateHierarchyState(parentObject ? parentObject->activeHierarchy : true);
 }
 
-void GameObject::UpdateHierarchyState(bool parentActive)
+void GameObject::UpdateHierarchyState(bool parentActive, bool deep)
 {
-    bool now = active && parentActive;
-    if (now == activeHierarchy)
+    // What is marked for destruction only ever goes out: it wakes no more.
+    bool now = active && parentActive && (activeHierarchy || !destroying);
+    if (now == activeHierarchy) {
+        for (std::size_t i = 0; deep && i < childObjects.size(); ++i)
+            childObjects[i]->UpdateHierarchyState(activeHierarchy, true);
         return;
+    }
     activeHierarchy = now;
     if (Engine::Exists())
         for (const auto& c : components)
@@ -65,6 +70,9 @@ void GameObject::UpdateHierarchyState(bool parentActive)
     for (std::size_t i = 0; i < components.size() && activeHierarchy == now; ++i) {
         Component* c = components[i].get();
         if (now) {
+            // A component Destroy was asked of wakes no more, though its object does.
+            if (c->destroyRequested)
+                continue;
             if (!c->awoken) {
                 c->awoken = true;
                 c->Awake();
@@ -81,8 +89,14 @@ void GameObject::UpdateHierarchyState(bool parentActive)
             c->StopAllRoutines();
         }
     }
-    for (std::size_t i = 0; i < childObjects.size() && activeHierarchy == now; ++i)
-        childObjects[i]->UpdateHierarchyState(activeHierarchy);
+    // A callback may also move a child away, which shifts the rest: then look over them again (those
+    // already brought up to date return at once).
+    for (std::size_t i = 0; i < childObjects.size() && activeHierarchy == now; ++i) {
+        GameObject* child = childObjects[i].get();
+        child->UpdateHierarchyState(activeHierarchy, deep);
+        if (i >= childObjects.size() || childObjects[i].get() != child)
+            i = SIZE_MAX;
+    }
 }
 
 void GameObject::Attach(std::unique_ptr<Component> owned)
@@ -103,13 +117,33 @@ void GameObject::Attach(std::unique_ptr<Component> owned)
     }
 }
 
-void GameObject::MarkDestroying()
+bool GameObject::RefreshDestroying()
 {
-    destroying = true;
+    bool was = destroying;
+    destroying = destroyRequested || tearingDown || (parentObject && parentObject->destroying);
+    // Below, marks follow from this one: nothing changes there unless it did.
+    if (destroying == was)
+        return false;
+    bool unmarked = was;
     for (auto& c : components)
-        c->destroying = true;
+        c->destroying = c->destroyRequested || destroying;
     for (auto& child : childObjects)
-        child->MarkDestroying();
+        unmarked |= child->RefreshDestroying();
+    return unmarked;
+}
+
+void GameObject::BeginTeardown()
+{
+    tearingDown = true;
+    RefreshDestroying();
+}
+
+bool GameObject::InTeardown() const
+{
+    for (const GameObject* o = this; o; o = o->parentObject)
+        if (o->tearingDown)
+            return true;
+    return false;
 }
 
 void GameObject::RemoveChild(GameObject* child)
@@ -126,6 +160,15 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays)
             Debug::LogError("Cannot parent " + name + " under its own child " + newParent->name);
             return;
         }
+    }
+    // The pass is calling the lifecycle of that tree: whatever left or joined it now would miss part.
+    if (InTeardown()) {
+        Debug::LogError("Cannot move " + name + ": it is being destroyed");
+        return;
+    }
+    if (newParent && newParent->InTeardown()) {
+        Debug::LogError("Cannot move " + name + " under " + newParent->name + ": it is being destroyed");
+        return;
     }
     Vector3 worldPos = position();
     Quaternion worldRot = rotation();
@@ -155,7 +198,10 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays)
                       div(worldScale.z, parentScale.z)};
         SetPosition(worldPos);
     }
-    UpdateHierarchyState(newParent ? newParent->activeHierarchy : true);
+    // Moved out of a tree marked for destruction before the pass, the object lives on whole; moved
+    // into one, it dies with it. What lost its mark may wake again, however deep it is held.
+    bool unmarked = RefreshDestroying();
+    UpdateHierarchyState(newParent ? newParent->activeHierarchy : true, unmarked);
 }
 
 GameObject* GameObject::FindChild(std::string_view childName) const

@@ -41,7 +41,7 @@ public:
     bool activeInHierarchy() const { return activeHierarchy; }
     // Sets the own flag; components hear OnEnable / OnDisable as the hierarchy state changes.
     void SetActive(bool value);
-    // True once Destroy was called on it or on a parent.
+    // True once Destroy was called on it or on a parent (and it was not moved out since).
     bool IsDestroying() const { return destroying; }
 
     GameObject* parent() const { return parentObject; }
@@ -51,7 +51,9 @@ public:
     // Child by index.
     GameObject* GetChild(std::size_t index) const { return childObjects[index].get(); }
     std::size_t childCount() const { return childObjects.size(); }
-    // Moves under a new parent (null = root of its scene); keeps the world position if asked.
+    // Moves under a new parent (null = root of its scene); keeps the world position if asked. Moving
+    // out of a tree marked for destruction saves the object; moving into one dooms it; a tree the
+    // destruction pass is taking down can be moved neither out of nor into.
     void SetParent(GameObject* newParent, bool worldPositionStays = false);
     // Direct or deeper child with the name, or null.
     GameObject* FindChild(std::string_view childName) const;
@@ -142,8 +144,15 @@ private:
 
     explicit GameObject(std::string name);
     void Attach(std::unique_ptr<Component> component);
-    void UpdateHierarchyState(bool parentActive);
-    void MarkDestroying();
+    // Brings activeInHierarchy up to date; deep also looks below objects whose own state holds.
+    void UpdateHierarchyState(bool parentActive, bool deep = false);
+    // Works out the destruction marks of this tree from what Destroy was asked of; true when an
+    // object lost its mark.
+    bool RefreshDestroying();
+    // Marks the tree as taken down by the destruction pass.
+    void BeginTeardown();
+    // Whether the destruction pass is taking down this object's tree.
+    bool InTeardown() const;
     void RemoveChild(GameObject* child);
     Vector3 InverseTransformPoint(Vector3 world) const;
     // TransformPoint with every level's full rotation, for what its short cut does not cover.
@@ -153,6 +162,9 @@ private:
     bool activeHierarchy = false;
     std::size_t registryIndex = SIZE_MAX;
     bool destroying = false;
+    // Destroy was called on this object itself.
+    bool destroyRequested = false;
+    bool tearingDown = false;
     Scene* scene = nullptr;
     GameObject* parentObject = nullptr;
     std::vector<std::unique_ptr<GameObject>> childObjects;

@@ -72,6 +72,194 @@ TEST_F(LifecycleTest, DestroyRunsAtTheEndOfTheFrameWithDisableThenDestroy)
     EXPECT_EQ(GameObject::Find("c"), nullptr);
 }
 
+// A child taken out of a tree marked for destruction before the pass lives on whole: unmarked, able
+// to run routines, to be destroyed later; one moved into such a tree dies with it.
+TEST_F(LifecycleTest, ChildMovedOutOfADyingTreeBeforeThePassSurvivesUnmarked)
+{
+    GameObject* parent = GameObject::Create("p");
+    GameObject* escapee = GameObject::Create("escapee", parent);
+    GameObject* grandchild = GameObject::Create("grandchild", escapee);
+    GameObject* newcomer = GameObject::Create("newcomer");
+    escapee->AddComponent<Recorder>(log, "e")->recordUpdate = false;
+    grandchild->AddComponent<Recorder>(log, "g")->recordUpdate = false;
+    newcomer->AddComponent<Recorder>(log, "n")->recordUpdate = false;
+    Frames(1);
+    log.clear();
+
+    Object::Destroy(parent);
+    ASSERT_TRUE(grandchild->IsDestroying());
+    escapee->SetParent(nullptr);
+    newcomer->SetParent(parent);
+    EXPECT_FALSE(escapee->IsDestroying());
+    EXPECT_FALSE(grandchild->IsDestroying());
+    EXPECT_FALSE(grandchild->GetComponent<Recorder>()->IsDestroying());
+    EXPECT_TRUE(newcomer->IsDestroying());
+    Frames(1);
+    EXPECT_THAT(log, ElementsAre("n.OnDisable", "n.OnDestroy"));
+
+    struct Waiter : Component {
+        Routine Wait() { co_await NextFrame{}; }
+    };
+    auto* waiter = grandchild->AddComponent<Waiter>();
+    EXPECT_TRUE(waiter->StartRoutine(waiter->Wait()));
+    Ref<GameObject> kept(escapee);
+    Object::Destroy(escapee);
+    Frames(1);
+    EXPECT_FALSE(kept);
+    EXPECT_THAT(log, ElementsAre("n.OnDisable", "n.OnDestroy", "e.OnDisable", "g.OnDisable", "e.OnDestroy",
+                                 "g.OnDestroy"));
+}
+
+// What the pass is taking down stays together, whatever its callbacks try: a child moved out of it or
+// an object moved into it is refused, and each component hears its lifecycle once.
+TEST_F(LifecycleTest, TreeBeingTornDownNeitherLosesNorGainsObjects)
+{
+    struct Mover : Component {
+        GameObject* out = nullptr;
+        GameObject* in = nullptr;
+        void OnDisable() override { out->SetParent(nullptr); }
+        void OnDestroy() override { in->SetParent(gameObject()); }
+    };
+    GameObject* parent = GameObject::Create("p");
+    auto* mover = parent->AddComponent<Mover>();
+    GameObject* child = GameObject::Create("c", parent);
+    child->AddComponent<Recorder>(log, "c")->recordUpdate = false;
+    GameObject* outsider = GameObject::Create("outsider");
+    outsider->AddComponent<Recorder>(log, "o")->recordUpdate = false;
+    mover->out = child;
+    mover->in = outsider;
+    Ref<GameObject> childRef(child);
+    Frames(1);
+    log.clear();
+
+    Object::Destroy(parent);
+    Frames(2);
+    EXPECT_FALSE(childRef);
+    EXPECT_THAT(log, ElementsAre("c.OnDisable", "c.OnDestroy"));
+    EXPECT_EQ(outsider->parent(), nullptr);
+    EXPECT_FALSE(outsider->IsDestroying());
+    EXPECT_TRUE(Debug::Contains("Cannot move c: it is being destroyed", Debug::Level::Error));
+    EXPECT_TRUE(Debug::Contains("Cannot move outsider under p: it is being destroyed", Debug::Level::Error));
+}
+
+// Nothing marked for destruction wakes again: not by its parent switching on in an OnDestroy, not by
+// being switched on before the pass.
+TEST_F(LifecycleTest, NothingMarkedForDestructionWakesAgain)
+{
+    struct WakeParent : Component {
+        void OnDestroy() override { gameObject()->parent()->SetActive(true); }
+    };
+    GameObject* parent = GameObject::Create("p");
+    GameObject* child = GameObject::Create("c", parent);
+    child->AddComponent<Recorder>(log, "c")->recordUpdate = false;
+    child->AddComponent<WakeParent>();
+    GameObject* asleep = GameObject::Create("asleep");
+    asleep->AddComponent<Recorder>(log, "a")->recordUpdate = false;
+    auto* component = GameObject::Create("host")->AddComponent<Recorder>(log, "k");
+    component->recordUpdate = false;
+    Frames(1);
+    parent->SetActive(false);
+    asleep->SetActive(false);
+    component->SetEnabled(false);
+    log.clear();
+
+    Object::Destroy(child);
+    Object::Destroy(asleep);
+    Object::Destroy(component);
+    asleep->SetActive(true);
+    component->SetEnabled(true);
+    Frames(1);
+    EXPECT_THAT(log, ElementsAre("k.OnDestroy", "c.OnDestroy", "a.OnDestroy"));
+    EXPECT_TRUE(parent->activeInHierarchy());
+}
+
+// A component Destroy was asked of, asleep, stays asleep when its object wakes: no Awake, OnEnable,
+// Start or Update before its end.
+TEST_F(LifecycleTest, ComponentMarkedForDestructionStaysAsleepWhenItsObjectWakes)
+{
+    struct Sleeper : Component {
+        std::vector<std::string>* log = nullptr;
+        void Start() override
+        {
+            log->push_back("Start");
+            Object::Destroy(this);
+            gameObject()->SetActive(false);
+            gameObject()->SetActive(true);
+        }
+        void Update() override { log->push_back("Update"); }
+        void OnEnable() override { log->push_back("OnEnable"); }
+        void OnDisable() override { log->push_back("OnDisable"); }
+    };
+    GameObject* o = GameObject::Create("o");
+    o->SetActive(false);
+    o->AddComponent<Recorder>(log, "r");
+    Object::Destroy(o->GetComponent<Recorder>());
+    o->AddComponent<Sleeper>()->log = &log;
+    o->SetActive(true);
+    Frames(2);
+    EXPECT_THAT(log, ElementsAre("OnEnable", "Start", "OnDisable"));
+}
+
+// Something moved or switched off by a callback while its object goes to sleep ends in the state its
+// flags say, with its OnDisable heard.
+TEST_F(LifecycleTest, CallbacksDuringDeactivationLeaveEveryoneSettled)
+{
+    struct Meddler : Component {
+        GameObject* leaving = nullptr;
+        Component* switchedOff = nullptr;
+        void OnDisable() override
+        {
+            if (leaving)
+                leaving->SetParent(nullptr);
+            if (switchedOff) {
+                switchedOff->SetEnabled(false);
+                gameObject()->SetActive(true);
+            }
+        }
+    };
+    GameObject* parent = GameObject::Create("p");
+    GameObject* first = GameObject::Create("first", parent);
+    GameObject* second = GameObject::Create("second", parent);
+    first->AddComponent<Meddler>()->leaving = first;
+    second->AddComponent<Recorder>(log, "second")->recordUpdate = false;
+    GameObject* flicker = GameObject::Create("flicker");
+    auto* meddler = flicker->AddComponent<Meddler>();
+    auto* recorder = flicker->AddComponent<Recorder>(log, "f");
+    recorder->recordUpdate = false;
+    meddler->switchedOff = recorder;
+    Frames(1);
+    log.clear();
+
+    parent->SetActive(false);
+    EXPECT_TRUE(first->activeInHierarchy());
+    EXPECT_FALSE(second->activeInHierarchy());
+    flicker->SetActive(false);
+    EXPECT_TRUE(flicker->activeInHierarchy());
+    recorder->SetEnabled(true);
+    EXPECT_THAT(log, ElementsAre("second.OnDisable", "f.OnDisable", "f.OnEnable"));
+}
+
+// Destruction queued while the pass runs is carried out in the same pass, components included.
+TEST_F(LifecycleTest, DestructionQueuedDuringThePassHappensInIt)
+{
+    struct Takes : Component {
+        Component* victim = nullptr;
+        void OnDestroy() override { Object::Destroy(victim); }
+    };
+    GameObject* killer = GameObject::Create("killer");
+    auto* takes = killer->AddComponent<Takes>();
+    auto* victim = GameObject::Create("other")->AddComponent<Recorder>(log, "v");
+    takes->victim = victim;
+    Frames(1);
+    log.clear();
+
+    Object::Destroy(killer);
+    Frames(1);
+    EXPECT_THAT(log, ElementsAre("v.Update", "v.OnDisable", "v.OnDestroy"));
+    Frames(1);
+    EXPECT_THAT(log, ElementsAre("v.Update", "v.OnDisable", "v.OnDestroy"));
+}
+
 TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame)
 {
     struct Spawner : Component {
@@ -143,6 +331,21 @@ TEST_F(LifecycleTest, EngineShutdownDestroysEverything)
     log.clear();
     engine.reset();
     EXPECT_THAT(log, ElementsAre("r.OnDisable", "r.OnDestroy", "k.OnDisable", "k.OnDestroy"));
+}
+
+// An OnDestroy on the way out of the engine may still create objects: they go through their lifecycle
+// too, not freed unheard.
+TEST_F(LifecycleTest, ObjectsCreatedDuringShutdownAreDestroyedToo)
+{
+    struct Heir : Component {
+        std::vector<std::string>* log = nullptr;
+        void OnDestroy() override { GameObject::Create("heir")->AddComponent<Recorder>(*log, "h"); }
+    };
+    GameObject* kept = GameObject::Create("kept");
+    Object::DontDestroyOnLoad(kept);
+    kept->AddComponent<Heir>()->log = &log;
+    engine.reset();
+    EXPECT_THAT(log, ElementsAre("h.Awake", "h.OnEnable", "h.OnDisable", "h.OnDestroy"));
 }
 
 // The engine skips the calls a component type does not override; overrides further down a class

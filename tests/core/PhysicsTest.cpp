@@ -145,6 +145,20 @@ TEST_F(PhysicsTest, HeldStepsHearNothingAndTheirClockWaits)
     EXPECT_THAT(Log(trigger), ElementsAre("1 Enter B", "5 Stay B", "5 Stay B"));
 }
 
+// A stall makes at most five steps and leaves no debt: the frame after it makes one again.
+TEST_F(PhysicsTest, ALongFrameMakesFiveStepsAndDropsTheRest)
+{
+    GameObject* trigger = Make("T", {}, true);
+    Make<SphereCollider>("B", {0.9f, 0, 0}, false);
+    Frames(1);
+    platform.frameTime = 12 * Time::fixedDeltaTime;
+    Frames(1);
+    platform.frameTime = Time::fixedDeltaTime;
+    Frames(1);
+    EXPECT_THAT(Log(trigger), ElementsAre("1 Enter B", "2 Stay B", "2 Stay B", "2 Stay B", "2 Stay B", "2 Stay B",
+                                          "3 Stay B"));
+}
+
 TEST_F(PhysicsTest, ContactsNeedATriggerOnOneSide)
 {
     struct Case {
@@ -370,6 +384,33 @@ TEST_F(PhysicsTest, CallbackThatSwitchesItsObjectOffEndsItsOtherContactsThatStep
         }
         EXPECT_LE(heard, 1);
     }
+}
+
+// A component destroyed alone hears no contact after its OnDestroy, though its object stays in play
+// and its other components hear on.
+TEST_F(PhysicsTest, ComponentPastItsOnDestroyHearsNoExit)
+{
+    struct Leaving : Component {
+        GameObject* trigger = nullptr;
+        std::vector<std::string>* log = nullptr;
+        void OnTriggerExit(Collider*) override { log->push_back("Exit"); }
+        void OnDestroy() override
+        {
+            log->push_back("OnDestroy");
+            trigger->SetActive(false);
+        }
+    };
+    std::vector<std::string> log;
+    GameObject* trigger = Make("T", {}, true);
+    GameObject* ball = Make<SphereCollider>("B", {0.9f, 0, 0}, false);
+    auto* leaving = ball->AddComponent<Leaving>();
+    leaving->trigger = trigger;
+    leaving->log = &log;
+    Frames(1);
+    Object::Destroy(leaving);
+    Frames(1);
+    EXPECT_THAT(log, ElementsAre("OnDestroy"));
+    EXPECT_THAT(Log(ball), ElementsAre("1 Enter T", "2 Stay T", "2 Exit T"));
 }
 
 TEST_F(PhysicsTest, CallbacksMayDestroyAndSpawnCollidersMidStep)
@@ -698,6 +739,7 @@ TEST_F(RaycastTest, NearestHitOnTheNamedLayerOnly)
         EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
     }
 
+    EXPECT_TRUE(Debug::Contains("Layer not declared: Nobody", Debug::Level::Error));
     RaycastHit hit;
     EXPECT_FALSE(Physics::Raycast({{0, 10, 0}, {}}, hit, kFar, "Units"));
     EXPECT_TRUE(Debug::Contains("Raycast needs a direction", Debug::Level::Error));

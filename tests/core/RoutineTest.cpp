@@ -9,6 +9,7 @@
 
 #include <stdexcept>
 
+using ::testing::Each;
 using ::testing::ElementsAre;
 
 namespace rd {
@@ -189,6 +190,49 @@ TEST_F(RoutineTest, ARoutineMayDeactivateOrDestroyItsOwnObject)
     Frames(2);
     EXPECT_FALSE(ref);
     EXPECT_EQ(RoutineScheduler::Count(), 0u);
+}
+
+// On its way out a component cannot start routines of its own (they would outlive it), but it may
+// start them on a component that stays.
+TEST_F(RoutineTest, RoutinesStartedFromOnDisableAndOnDestroy)
+{
+    struct Leaving : Component {
+        Host* stays = nullptr;
+        std::vector<bool>* ownStarted = nullptr;
+        Routine Own() { co_await NextFrame{}; }
+        void Begin()
+        {
+            ownStarted->push_back(static_cast<bool>(StartRoutine(Own())));
+            stays->StartRoutine(stays->Steps(std::to_string(ownStarted->size()), 1));
+        }
+        void OnDisable() override { Begin(); }
+        void OnDestroy() override { Begin(); }
+    };
+    struct Case {
+        const char* name;
+        void (*leave)(Component*);
+    } cases[] = {
+        {"disabled", [](Component* c) { c->SetEnabled(false); }},
+        {"deactivated", [](Component* c) { c->gameObject()->SetActive(false); }},
+        {"component destroyed", [](Component* c) { Object::Destroy(c); }},
+        {"object destroyed", [](Component* c) { Object::Destroy(c->gameObject()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<bool> ownStarted;
+        engine.reset();
+        engine = std::make_unique<Engine>(platform);
+        auto* stays = GameObject::Create("stays")->AddComponent<Host>();
+        auto* leaving = GameObject::Create("leaving")->AddComponent<Leaving>();
+        leaving->stays = stays;
+        leaving->ownStarted = &ownStarted;
+        c.leave(leaving);
+        Frames(2);
+        EXPECT_THAT(ownStarted, Each(false));
+        EXPECT_EQ(stays->log.size(), 2 * ownStarted.size());
+        EXPECT_EQ(RoutineScheduler::Count(), 0u);
+        engine.reset();
+    }
 }
 
 TEST_F(RoutineTest, StartOnAnInactiveObjectIsRefusedAndAThrowIsLogged)

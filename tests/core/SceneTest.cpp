@@ -89,5 +89,51 @@ TEST_F(SceneTest, UnknownSceneIsLoggedAndNothingChanges)
     EXPECT_EQ(SceneManager::ActiveSceneName(), "Scenes/A");
 }
 
+// A load asked for while another is under way replaces it: the first reports done without its scene
+// being built, and the second takes its own frames. An unknown name replaces nothing and hurries
+// nothing.
+TEST_F(SceneTest, LaterLoadReplacesAPendingOneAndAnUnknownNameLeavesItAlone)
+{
+    SceneManager::LoadScene("Scenes/A");
+    Frames(1);
+    auto first = SceneManager::LoadSceneAsync("Scenes/B");
+    Frames(1);
+    auto second = SceneManager::LoadSceneAsync("Scenes/A");
+    EXPECT_TRUE(first->IsDone());
+    EXPECT_TRUE(Debug::Contains("Scene load of Scenes/B replaced by Scenes/A", Debug::Level::Warning));
+
+    SceneManager::LoadScene("Scenes/Missing");
+    SceneManager::LoadSceneAsync("Scenes/Missing");
+    Frames(3);
+    EXPECT_FALSE(second->IsDone());
+    EXPECT_THAT(second->Progress(), FloatEq(0.9f));
+    EXPECT_EQ(builtA, 1);
+    Frames(1);
+    EXPECT_TRUE(second->IsDone());
+    EXPECT_EQ(builtA, 2);
+    EXPECT_EQ(GameObject::Find("inB"), nullptr);
+}
+
+// Keeping a child across loads keeps that child alone, where it stands in the world.
+TEST_F(SceneTest, KeepingAChildAcrossLoadsDetachesItFromItsTree)
+{
+    SceneManager::LoadScene("Scenes/A");
+    Frames(1);
+    GameObject* parent = GameObject::Create("parent");
+    parent->localPosition = {1, 2, 3};
+    GameObject* kept = GameObject::Create("kept", parent);
+    kept->localPosition = {10, 0, 0};
+    Ref<GameObject> sibling(GameObject::Create("sibling", parent));
+    Object::DontDestroyOnLoad(kept);
+    EXPECT_EQ(kept->parent(), nullptr);
+    EXPECT_EQ(kept->position(), Vector3(11, 2, 3));
+
+    SceneManager::LoadScene("Scenes/B");
+    Frames(1);
+    EXPECT_EQ(GameObject::Find("kept"), kept);
+    EXPECT_EQ(GameObject::Find("parent"), nullptr);
+    EXPECT_FALSE(sibling);
+}
+
 } // namespace
 } // namespace rd
