@@ -16,8 +16,9 @@ class ScoreStore {
 public:
     virtual ~ScoreStore() = default;
 
-    /// Keeps the higher of the stored and the sent score; the nickname always updates.
-    virtual void Send(std::string_view account, std::string_view nickname, std::int32_t score) = 0;
+    /// Keeps the higher of the stored and the sent score; the nickname always updates. False, and nothing
+    /// changes, when the account is banned.
+    virtual bool Send(std::string_view account, std::string_view nickname, std::int32_t score) = 0;
     /// Appends one log line; the oldest lines go once the store's cap is reached.
     virtual void Log(std::string_view account, std::string_view contents) = 0;
     /// The account's best score, or nothing for an account never seen.
