@@ -56,6 +56,14 @@ protected:
         return run;
     }
 
+    // Runs the command and checks how it ended and what it logged.
+    void ExpectAdmin(const std::vector<std::string>& args, int exit, const char* logged) const
+    {
+        AdminRun run = Admin(args);
+        EXPECT_EQ(run.exit, exit) << run.log;
+        EXPECT_NE(run.log.find(logged), std::string::npos) << run.log;
+    }
+
     int Send(const std::string& account, const std::string& nickname, int score) const
     {
         return TestHttp::Post(server->Port(), "/Send",
@@ -111,9 +119,7 @@ TEST_P(AdminTest, EachCommandShowsThroughTheProtocol)
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.admin.front() + " " + step.admin[1]);
-        AdminRun run = Admin(step.admin);
-        EXPECT_EQ(run.exit, 0) << run.log;
-        EXPECT_NE(run.log.find(step.logged), std::string::npos) << run.log;
+        ExpectAdmin(step.admin, 0, step.logged);
         EXPECT_EQ(Ranking("dev-a"), step.ranking);
     }
     EXPECT_EQ(TestHttp::Get(server->Port(), "/Receive/?account=dev-c").body, R"({"score":null})");
@@ -174,9 +180,7 @@ TEST_P(AdminTest, RefusesWhatItCannotActOnAndChangesNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.admin.front() + " " + c.admin[1]);
-        AdminRun run = Admin(c.admin);
-        EXPECT_EQ(run.exit, c.exit) << run.log;
-        EXPECT_NE(run.log.find(c.logged), std::string::npos) << run.log;
+        ExpectAdmin(c.admin, c.exit, c.logged);
     }
     EXPECT_EQ(Ranking("dev-a"), before);
     EXPECT_EQ(Send("dev-a", "Kim", 100), 200);
