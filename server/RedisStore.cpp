@@ -275,7 +275,12 @@ RedisConnection::Reply RedisStore::Command(const std::vector<std::string_view>& 
     });
 }
 
-bool RedisStore::Send(std::string_view account, std::string_view nickname, std::int32_t score)
+void RedisStore::Send(std::string_view account, std::string_view nickname, std::int32_t score)
+{
+    SendUnlessBanned(account, nickname, score);
+}
+
+bool RedisStore::SendUnlessBanned(std::string_view account, std::string_view nickname, std::int32_t score)
 {
     std::string scoreText = std::to_string(score);
     auto reply = Run(sendScript, {rankingKey, nicknameKey, reachedKey, bannedKey}, {account, nickname, scoreText});

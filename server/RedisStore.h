@@ -33,7 +33,9 @@ public:
                std::chrono::milliseconds topTtl = std::chrono::milliseconds(1000), std::string keyPrefix = "rd:");
 
     /// See ScoreStore.
-    bool Send(std::string_view account, std::string_view nickname, std::int32_t score) override;
+    void Send(std::string_view account, std::string_view nickname, std::int32_t score) override;
+    /// See ScoreStore.
+    bool SendUnlessBanned(std::string_view account, std::string_view nickname, std::int32_t score) override;
     /// See ScoreStore.
     void Log(std::string_view account, std::string_view contents) override;
     /// See ScoreStore.

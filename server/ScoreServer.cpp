@@ -292,7 +292,7 @@ void ScoreServer::Send(const HttpRequest& request, HttpResponse& response)
         return;
     }
     WithStore(response, "Send", [&] {
-        if (store.Send(*account, *nickname, *score)) {
+        if (store.SendUnlessBanned(*account, *nickname, *score)) {
             HttpReply::Text(response, 200, "OK");
         } else {
             HttpReply::Text(response, 403, "this account may not send scores");

@@ -165,7 +165,12 @@ void SqliteStore::LoadRanks()
     seenEdits.store(edits, std::memory_order_release);
 }
 
-bool SqliteStore::Send(std::string_view account, std::string_view nickname, std::int32_t score)
+void SqliteStore::Send(std::string_view account, std::string_view nickname, std::int32_t score)
+{
+    SendUnlessBanned(account, nickname, score);
+}
+
+bool SqliteStore::SendUnlessBanned(std::string_view account, std::string_view nickname, std::int32_t score)
 {
     PendingWrite write;
     write.account = account;

@@ -36,7 +36,9 @@ public:
     ~SqliteStore() override;
 
     /// See ScoreStore.
-    bool Send(std::string_view account, std::string_view nickname, std::int32_t score) override;
+    void Send(std::string_view account, std::string_view nickname, std::int32_t score) override;
+    /// See ScoreStore.
+    bool SendUnlessBanned(std::string_view account, std::string_view nickname, std::int32_t score) override;
     /// See ScoreStore.
     void Log(std::string_view account, std::string_view contents) override;
     /// See ScoreStore.

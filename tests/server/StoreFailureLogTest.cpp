@@ -10,7 +10,7 @@ namespace {
 // Every call fails as a store that is down does.
 class DownStore : public ScoreStore {
 public:
-    bool Send(std::string_view, std::string_view, std::int32_t) override { throw StoreError("down"); }
+    void Send(std::string_view, std::string_view, std::int32_t) override { throw StoreError("down"); }
     void Log(std::string_view, std::string_view) override { throw StoreError("down"); }
     std::optional<std::int32_t> Receive(std::string_view) override { throw StoreError("down"); }
     Ranking ReceiveAll(std::string_view, std::size_t) override { throw StoreError("down"); }
