@@ -16,6 +16,17 @@ void RankIndex::Insert(std::uint64_t key)
     tree.insert(key);
 }
 
+void RankIndex::Assign(const std::vector<std::uint64_t>& keys)
+{
+    Tree fresh;
+    for (std::uint64_t key : keys) {
+        fresh.insert(key);
+    }
+    // The old tree is freed after the lock is let go.
+    std::unique_lock lock(mutex);
+    tree.swap(fresh);
+}
+
 void RankIndex::Move(std::uint64_t from, std::uint64_t to)
 {
     std::unique_lock lock(mutex);

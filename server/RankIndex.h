@@ -5,6 +5,7 @@
 #include <ext/pb_ds/tree_policy.hpp>
 #include <functional>
 #include <shared_mutex>
+#include <vector>
 
 namespace rd::server {
 
@@ -20,6 +21,8 @@ public:
 
     /// Adds a player at its key.
     void Insert(std::uint64_t key);
+    /// Replaces every player with keys (the operator changed rows underneath).
+    void Assign(const std::vector<std::uint64_t>& keys);
     /// Moves a player from one key to another (an improved best).
     void Move(std::uint64_t from, std::uint64_t to);
     /// 1-based rank of the player at key.

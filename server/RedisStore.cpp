@@ -15,12 +15,26 @@ namespace {
 constexpr auto timeout = std::chrono::milliseconds(2000);
 constexpr std::size_t maxIdle = 64;
 
-// KEYS: ranking, nicknames, reach counters. ARGV: account, nickname, score (canonical decimal).
+// Shared by the scripts that take a member off the ranking: a score's reach counter goes once nobody
+// holds that score (a later arrival there has nobody to come after), so there is one counter per score held.
+constexpr const char* dropCounterSource = R"lua(
+local function dropCounter(ranking, counters, packed)
+  local left = math.floor(tonumber(packed) / TIE)
+  local from = string.format('%.0f', left * TIE)
+  local to = string.format('%.0f', left * TIE + TIE - 1)
+  if redis.call('ZCOUNT', ranking, from, to) == 0 then
+    redis.call('HDEL', counters, string.format('%d', left))
+  end
+end
+)lua";
+
+// KEYS: ranking, nicknames, reach counters, banned accounts. ARGV: account, nickname, score (canonical decimal).
 // The counter only moves when the best improves, so it counts the accounts that reached this score.
-// A score's counter goes once nobody holds that score (a later arrival there has nobody to come after),
-// so there is one counter per score held, not one per best ever sent.
-// Answers 1 when anything a ranking shows changed.
+// Answers 1 when anything a ranking shows changed, -1 (and changes nothing) for a banned account.
 constexpr const char* sendSource = R"lua(
+if redis.call('SISMEMBER', KEYS[4], ARGV[1]) == 1 then
+  return -1
+end
 local score = tonumber(ARGV[3])
 local changed = 0
 if redis.call('HGET', KEYS[2], ARGV[1]) ~= ARGV[2] then
@@ -35,13 +49,36 @@ local tie = TIE - redis.call('HINCRBY', KEYS[3], ARGV[3], 1)
 if tie < 0 then tie = 0 end
 redis.call('ZADD', KEYS[1], 'GT', string.format('%.0f', score * TIE + tie), ARGV[1])
 if current then
-  local left = math.floor(tonumber(current) / TIE)
-  local from = string.format('%.0f', left * TIE)
-  local to = string.format('%.0f', left * TIE + TIE - 1)
-  if redis.call('ZCOUNT', KEYS[1], from, to) == 0 then
-    redis.call('HDEL', KEYS[3], string.format('%d', left))
-  end
+  dropCounter(KEYS[1], KEYS[3], current)
 end
+return 1
+)lua";
+
+// KEYS: ranking, nicknames, reach counters, banned accounts. ARGV: account, "ban" or "remove".
+// Answers 0 when there is nothing to act on: no score, and for a ban not banned already either.
+constexpr const char* dropSource = R"lua(
+local current = redis.call('ZSCORE', KEYS[1], ARGV[1])
+local ban = ARGV[2] == 'ban'
+if not current and not (ban and redis.call('SISMEMBER', KEYS[4], ARGV[1]) == 1) then
+  return 0
+end
+if ban then
+  redis.call('SADD', KEYS[4], ARGV[1])
+end
+redis.call('HDEL', KEYS[2], ARGV[1])
+if current then
+  redis.call('ZREM', KEYS[1], ARGV[1])
+  dropCounter(KEYS[1], KEYS[3], current)
+end
+return 1
+)lua";
+
+// KEYS: ranking, nicknames. ARGV: account, nickname. Answers 0 for an account without a score.
+constexpr const char* renameSource = R"lua(
+if not redis.call('ZSCORE', KEYS[1], ARGV[1]) then
+  return 0
+end
+redis.call('HSET', KEYS[2], ARGV[1], ARGV[2])
 return 1
 )lua";
 
@@ -71,9 +108,10 @@ end
 return {top, names}
 )lua";
 
+// The source with the shared helper before it and the tie width written in.
 std::string WithTie(const char* source)
 {
-    std::string text = source;
+    std::string text = std::string(dropCounterSource) + source;
     std::string tie = std::to_string(std::uint64_t{1} << RedisStore::tieBits);
     for (std::size_t at = text.find("TIE"); at != std::string::npos; at = text.find("TIE", at)) {
         text.replace(at, 3, tie);
@@ -113,11 +151,12 @@ RedisStore::RedisStore(RedisAddress address, std::size_t logCap, std::chrono::mi
                        std::string keyPrefix)
     : address(std::move(address)), logCap(std::max<std::size_t>(logCap, 1)), rankingKey(keyPrefix + "ranking"),
       nicknameKey(keyPrefix + "nickname"), reachedKey(keyPrefix + "reached"), logKey(keyPrefix + "log"),
-      sendScript{WithTie(sendSource), {}}, logScript{logSource, {}}, standingScript{standingSource, {}},
-      topScript{topSource, {}}, topTtl(topTtl)
+      bannedKey(keyPrefix + "banned"), sendScript{WithTie(sendSource), {}}, logScript{logSource, {}},
+      standingScript{standingSource, {}}, topScript{topSource, {}}, dropScript{WithTie(dropSource), {}},
+      renameScript{renameSource, {}}, topTtl(topTtl)
 {
     auto connection = Acquire();
-    for (Script* script : {&sendScript, &logScript, &standingScript, &topScript}) {
+    for (Script* script : {&sendScript, &logScript, &standingScript, &topScript, &dropScript, &renameScript}) {
         Load(*connection, *script);
     }
     ReadPersistence(*connection);
@@ -238,13 +277,27 @@ RedisConnection::Reply RedisStore::Command(const std::vector<std::string_view>& 
 
 void RedisStore::Send(std::string_view account, std::string_view nickname, std::int32_t score)
 {
+    SendUnlessBanned(account, nickname, score);
+}
+
+bool RedisStore::SendUnlessBanned(std::string_view account, std::string_view nickname, std::int32_t score)
+{
     std::string scoreText = std::to_string(score);
-    auto reply = Run(sendScript, {rankingKey, nicknameKey, reachedKey}, {account, nickname, scoreText});
-    if (reply->type == REDIS_REPLY_INTEGER && reply->integer != 0) {
+    auto reply = Run(sendScript, {rankingKey, nicknameKey, reachedKey, bannedKey}, {account, nickname, scoreText});
+    return Changed(*reply) >= 0;
+}
+
+std::int64_t RedisStore::Changed(const redisReply& reply)
+{
+    if (reply.type != REDIS_REPLY_INTEGER) {
+        throw StoreError("unexpected answer to a write script");
+    }
+    if (reply.integer > 0) {
         std::lock_guard lock(topMutex);
         ++localChanges;
         topRows.reset();
     }
+    return reply.integer;
 }
 
 void RedisStore::Log(std::string_view account, std::string_view contents)
@@ -291,20 +344,9 @@ Ranking RedisStore::ReceiveAll(std::string_view account, std::size_t top)
         }
         changesSeen = localChanges;
     }
-    // ZREVRANGE 0 -1 would be the whole ranking.
-    std::string rows = std::to_string(std::max<std::size_t>(top, 1));
-    auto reply = Run(topScript, {rankingKey, nicknameKey}, {rows});
-    if (reply->type != REDIS_REPLY_ARRAY || reply->elements != 2 || reply->element[0]->type != REDIS_REPLY_ARRAY ||
-        reply->element[1]->type != REDIS_REPLY_ARRAY) {
-        throw StoreError("unexpected answer to the ranking script");
-    }
-    const redisReply* members = reply->element[0];
-    const redisReply* names = reply->element[1];
     auto fresh = std::make_shared<std::vector<Ranking::Row>>();
-    for (std::size_t i = 0; i + 1 < members->elements && fresh->size() < top; i += 2) {
-        std::size_t row = i / 2;
-        std::string nickname = row < names->elements ? std::string(Text(names->element[row])) : std::string();
-        fresh->push_back({std::move(nickname), ScoreOf(Text(members->element[i + 1]))});
+    for (auto& row : FetchTop(top)) {
+        fresh->push_back({std::move(row.nickname), row.score});
     }
     ranking.top = fresh;
     std::lock_guard lock(topMutex);
@@ -315,6 +357,52 @@ Ranking RedisStore::ReceiveAll(std::string_view account, std::size_t top)
         topFetched = now;
     }
     return ranking;
+}
+
+std::vector<StoreAdmin::Row> RedisStore::FetchTop(std::size_t count)
+{
+    // ZREVRANGE 0 -1 would be the whole ranking.
+    std::string rows = std::to_string(std::max<std::size_t>(count, 1));
+    auto reply = Run(topScript, {rankingKey, nicknameKey}, {rows});
+    if (reply->type != REDIS_REPLY_ARRAY || reply->elements != 2 || reply->element[0]->type != REDIS_REPLY_ARRAY ||
+        reply->element[1]->type != REDIS_REPLY_ARRAY) {
+        throw StoreError("unexpected answer to the ranking script");
+    }
+    const redisReply* members = reply->element[0];
+    const redisReply* names = reply->element[1];
+    std::vector<Row> top;
+    for (std::size_t i = 0; i + 1 < members->elements && top.size() < count; i += 2) {
+        std::size_t row = i / 2;
+        std::string nickname = row < names->elements ? std::string(Text(names->element[row])) : std::string();
+        top.push_back({static_cast<std::int64_t>(row) + 1, std::string(Text(members->element[i])),
+                       std::move(nickname), ScoreOf(Text(members->element[i + 1]))});
+    }
+    return top;
+}
+
+std::vector<StoreAdmin::Row> RedisStore::Top(std::size_t count)
+{
+    return FetchTop(count);
+}
+
+bool RedisStore::Remove(std::string_view account)
+{
+    return Changed(*Run(dropScript, {rankingKey, nicknameKey, reachedKey, bannedKey}, {account, "remove"})) > 0;
+}
+
+bool RedisStore::Ban(std::string_view account)
+{
+    return Changed(*Run(dropScript, {rankingKey, nicknameKey, reachedKey, bannedKey}, {account, "ban"})) > 0;
+}
+
+bool RedisStore::Unban(std::string_view account)
+{
+    return Command({"SREM", bannedKey, account})->integer > 0;
+}
+
+bool RedisStore::Rename(std::string_view account, std::string_view nickname)
+{
+    return Changed(*Run(renameScript, {rankingKey, nicknameKey}, {account, nickname})) > 0;
 }
 
 std::size_t RedisStore::LogLength()

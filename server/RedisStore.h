@@ -3,6 +3,7 @@
 #include "RedisAddress.h"
 #include "RedisConnection.h"
 #include "ScoreStore.h"
+#include "StoreAdmin.h"
 
 #include <chrono>
 #include <cstdint>
@@ -19,8 +20,9 @@ namespace rd::server {
 /// member score packs the best score above a tie-break (earlier first), so ZREVRANK is the rank and
 /// ZADD GT keeps the best. Each write is one script call, atomic inside Redis. The top rows, the same for
 /// every player, are kept here for a moment (topTtl) so a crowd opening the ranking costs Redis one read;
-/// this server's own writes refresh them at once, other servers' writes within topTtl.
-class RedisStore : public ScoreStore {
+/// this server's own writes refresh them at once, other servers' (and the operator's) writes within topTtl.
+/// Banned accounts are a set the Send script checks, so a ban holds for every server at once.
+class RedisStore : public ScoreStore, public StoreAdmin {
 public:
     /// Bits under the score that order equal scores; the first 4,194,304 accounts to reach one score are
     /// told apart, later ones tie (and fall back to Redis's member order).
@@ -33,6 +35,8 @@ public:
     /// See ScoreStore.
     void Send(std::string_view account, std::string_view nickname, std::int32_t score) override;
     /// See ScoreStore.
+    bool SendUnlessBanned(std::string_view account, std::string_view nickname, std::int32_t score) override;
+    /// See ScoreStore.
     void Log(std::string_view account, std::string_view contents) override;
     /// See ScoreStore.
     std::optional<std::int32_t> Receive(std::string_view account) override;
@@ -42,6 +46,17 @@ public:
     std::size_t LogLength() override;
     /// See ScoreStore.
     std::string Describe() const override;
+
+    /// See StoreAdmin.
+    std::vector<Row> Top(std::size_t count) override;
+    /// See StoreAdmin.
+    bool Remove(std::string_view account) override;
+    /// See StoreAdmin.
+    bool Ban(std::string_view account) override;
+    /// See StoreAdmin.
+    bool Unban(std::string_view account) override;
+    /// See StoreAdmin.
+    bool Rename(std::string_view account, std::string_view nickname) override;
 
     /// What Redis's own persistence settings promise for acknowledged writes, read at start.
     const std::string& Persistence() const { return persistence; }
@@ -65,6 +80,9 @@ private:
                                  const std::vector<std::string_view>& args);
     void Load(RedisConnection& connection, Script& script);
     void ReadPersistence(RedisConnection& connection);
+    /// The integer a write script answered; a positive one drops the top rows kept here.
+    std::int64_t Changed(const redisReply& reply);
+    std::vector<Row> FetchTop(std::size_t count);
 
     RedisAddress address;
     std::size_t logCap;
@@ -72,6 +90,7 @@ private:
     std::string nicknameKey;
     std::string reachedKey;
     std::string logKey;
+    std::string bannedKey;
     std::string persistence;
     bool weakPersistence = false;
 
@@ -81,6 +100,8 @@ private:
     Script logScript;
     Script standingScript;
     Script topScript;
+    Script dropScript;
+    Script renameScript;
 
     std::chrono::milliseconds topTtl;
     std::mutex topMutex;

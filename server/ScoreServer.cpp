@@ -8,7 +8,6 @@
 #include "StoreError.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cctype>
 #include <fmt/format.h>
@@ -105,35 +104,6 @@ std::optional<std::string> QueryAccount(const HttpRequest& request, HttpResponse
     return Account(*query, response);
 }
 
-// While a store is down every request fails the same way; one line a second says so without flooding.
-void LogStoreFailure(std::string_view what, const StoreError& error)
-{
-    static std::atomic<std::int64_t> lastSecond{-1};
-    static std::atomic<int> unlogged{0};
-    auto second = std::chrono::duration_cast<std::chrono::seconds>(
-                      std::chrono::steady_clock::now().time_since_epoch())
-                      .count();
-    std::int64_t last = lastSecond.load();
-    if (last == second || !lastSecond.compare_exchange_strong(last, second)) {
-        ++unlogged;
-        return;
-    }
-    int more = unlogged.exchange(0);
-    ServerLog::Error(more > 0 ? fmt::format("{} failed: {} (and {} more failures)", what, error.what(), more)
-                              : fmt::format("{} failed: {}", what, error.what()));
-}
-
-template <class Work>
-void WithStore(HttpResponse& response, std::string_view what, Work&& work)
-{
-    try {
-        work();
-    } catch (const StoreError& error) {
-        LogStoreFailure(what, error);
-        HttpReply::Text(response, 503, "the score store is unavailable, try again later");
-    }
-}
-
 } // namespace
 
 ScoreServer::ScoreServer(ScoreStore& store, ServerOptions options) : store(store), options(std::move(options))
@@ -170,6 +140,32 @@ void ScoreServer::Run()
 void ScoreServer::Stop()
 {
     http->Stop();
+}
+
+void ScoreServer::LogStoreFailure(std::string_view what, const StoreError& error)
+{
+    auto second = std::chrono::duration_cast<std::chrono::seconds>(
+                      std::chrono::steady_clock::now().time_since_epoch())
+                      .count();
+    std::int64_t last = failureSecond.load();
+    if (last == second || !failureSecond.compare_exchange_strong(last, second)) {
+        ++unloggedFailures;
+        return;
+    }
+    int more = unloggedFailures.exchange(0);
+    ServerLog::Error(more > 0 ? fmt::format("{} failed: {} (and {} more failures)", what, error.what(), more)
+                              : fmt::format("{} failed: {}", what, error.what()));
+}
+
+template <class Work>
+void ScoreServer::WithStore(HttpResponse& response, std::string_view what, Work&& work)
+{
+    try {
+        work();
+    } catch (const StoreError& error) {
+        LogStoreFailure(what, error);
+        HttpReply::Text(response, 503, "the score store is unavailable, try again later");
+    }
 }
 
 ScoreServer::Route ScoreServer::Find(std::string_view path) const
@@ -296,8 +292,11 @@ void ScoreServer::Send(const HttpRequest& request, HttpResponse& response)
         return;
     }
     WithStore(response, "Send", [&] {
-        store.Send(*account, *nickname, *score);
-        HttpReply::Text(response, 200, "OK");
+        if (store.SendUnlessBanned(*account, *nickname, *score)) {
+            HttpReply::Text(response, 200, "OK");
+        } else {
+            HttpReply::Text(response, 403, "this account may not send scores");
+        }
     });
 }
 

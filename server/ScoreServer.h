@@ -6,6 +6,8 @@
 #include "ServerOptions.h"
 #include "StaticFiles.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -15,6 +17,7 @@
 namespace rd::server {
 
 class HttpListener;
+class StoreError;
 
 /// The game's ranking protocol over HTTP: Send, Log, Receive, ReceiveAll and Version, plus the web build at
 /// /play/. It keeps no state of its own beyond the rate limiter, so several can share one Redis store.
@@ -47,12 +50,19 @@ private:
     void Receive(const HttpRequest& request, HttpResponse& response);
     void ReceiveAll(const HttpRequest& request, HttpResponse& response);
     void Play(const HttpRequest& request, HttpResponse& response);
+    // While a store is down every request fails the same way; one line a second says so without flooding.
+    void LogStoreFailure(std::string_view what, const StoreError& error);
+    template <class Work>
+    void WithStore(HttpResponse& response, std::string_view what, Work&& work);
     std::shared_ptr<const std::string> RenderRows(const std::shared_ptr<const std::vector<Ranking::Row>>& rows);
 
     ScoreStore& store;
     ServerOptions options;
     std::optional<RateLimiter> limiter;
     std::optional<StaticFiles> webFiles;
+    // The second of the last failure line, and the failures left out of it since.
+    std::atomic<std::int64_t> failureSecond{-1};
+    std::atomic<int> unloggedFailures{0};
     std::mutex renderMutex;
     std::shared_ptr<const std::vector<Ranking::Row>> renderedFor;
     std::shared_ptr<const std::string> renderedRows;

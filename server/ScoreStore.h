@@ -16,8 +16,16 @@ class ScoreStore {
 public:
     virtual ~ScoreStore() = default;
 
-    /// Keeps the higher of the stored and the sent score; the nickname always updates.
+    /// Keeps the higher of the stored and the sent score; the nickname always updates. Nothing changes for a
+    /// banned account.
     virtual void Send(std::string_view account, std::string_view nickname, std::int32_t score) = 0;
+    /// Send that tells whether it was taken: false, and nothing changed, when the account is banned. A store
+    /// without bans takes every Send.
+    virtual bool SendUnlessBanned(std::string_view account, std::string_view nickname, std::int32_t score)
+    {
+        Send(account, nickname, score);
+        return true;
+    }
     /// Appends one log line; the oldest lines go once the store's cap is reached.
     virtual void Log(std::string_view account, std::string_view contents) = 0;
     /// The account's best score, or nothing for an account never seen.

@@ -1,6 +1,7 @@
 #include "SqliteStore.h"
 
 #include "ServerLog.h"
+#include "SqliteSchema.h"
 #include "StoreError.h"
 
 #include <algorithm>
@@ -17,21 +18,12 @@ namespace {
 
 constexpr auto writeDeadline = std::chrono::seconds(10);
 
-constexpr const char* schema = R"sql(
-CREATE TABLE IF NOT EXISTS players(
-  account TEXT PRIMARY KEY NOT NULL,
-  nickname TEXT NOT NULL,
-  score INTEGER NOT NULL,
-  reached INTEGER NOT NULL
-) WITHOUT ROWID;
-CREATE INDEX IF NOT EXISTS playersByRank ON players(score DESC, reached, nickname);
-CREATE TABLE IF NOT EXISTS log(
-  id INTEGER PRIMARY KEY,
-  time INTEGER NOT NULL,
-  account TEXT NOT NULL,
-  contents TEXT NOT NULL
-);
-)sql";
+std::int64_t EditCount(SqliteStatement& select)
+{
+    std::int64_t count = select.Step() ? select.Int(0) : 0;
+    select.Reset();
+    return count;
+}
 
 } // namespace
 
@@ -39,7 +31,7 @@ SqliteStore::Reader::Reader(const std::string& path)
     : db(path), selectScore(db.Handle(), "SELECT score FROM players WHERE account = ?"),
       selectStanding(db.Handle(), "SELECT score, reached FROM players WHERE account = ?"),
       selectTop(db.Handle(), "SELECT nickname, score FROM players ORDER BY score DESC, reached LIMIT ?"),
-      countLog(db.Handle(), "SELECT count(*) FROM log")
+      countLog(db.Handle(), "SELECT count(*) FROM log"), selectEdits(db.Handle(), SqliteSchema::selectEdits)
 {
 }
 
@@ -49,7 +41,8 @@ SqliteStore::Writer::Writer(const std::string& path)
       updateBest(db.Handle(), "UPDATE players SET nickname = ?, score = ?, reached = ? WHERE account = ?"),
       updateNickname(db.Handle(), "UPDATE players SET nickname = ? WHERE account = ?"),
       insertLog(db.Handle(), "INSERT INTO log(time, account, contents) VALUES(?, ?, ?)"),
-      trimLog(db.Handle(), "DELETE FROM log WHERE id <= ?")
+      trimLog(db.Handle(), "DELETE FROM log WHERE id <= ?"),
+      selectBanned(db.Handle(), "SELECT 1 FROM banned WHERE account = ?"), selectEdits(db.Handle(), SqliteSchema::selectEdits)
 {
 }
 
@@ -69,29 +62,26 @@ SqliteStore::SqliteStore(const std::string& path, std::size_t logCap, std::size_
     try {
         {
             SqliteDb setup(path);
-            SqliteStatement journal(setup.Handle(), "PRAGMA journal_mode = WAL");
-            if (!journal.Step() || journal.Text(0) != "wal") {
-                throw StoreError(fmt::format("{} cannot use write-ahead logging", path));
-            }
-            journal.Reset();
-            setup.Exec("PRAGMA busy_timeout = 5000;");
-            setup.Exec(schema);
+            SqliteSchema::Prepare(setup, path);
         }
         writer = std::make_unique<Writer>(path);
         // FULL: each commit's WAL frames are fsynced before the Send is acknowledged, so an acknowledged
         // score outlives a killed server and a power cut alike; group commit pays that fsync once per batch.
-        writer->db.Exec("PRAGMA synchronous = FULL; PRAGMA busy_timeout = 5000; "
+        SqliteSchema::WaitForLocks(writer->db);
+        writer->db.Exec("PRAGMA synchronous = FULL; "
                         "PRAGMA journal_size_limit = 67108864; PRAGMA temp_store = MEMORY;");
         // Checkpoints copy the WAL into the file and fsync it; done inside a commit they stall every Send
         // waiting on it, so a thread of their own does them.
         writer->db.Exec("PRAGMA wal_autocheckpoint = 0;");
         sqlite3_wal_hook(writer->db.Handle(), &SqliteStore::OnWalCommit, this);
         checkpointDb = std::make_unique<SqliteDb>(path);
-        checkpointDb->Exec("PRAGMA synchronous = FULL; PRAGMA busy_timeout = 5000;");
+        SqliteSchema::WaitForLocks(*checkpointDb);
+        checkpointDb->Exec("PRAGMA synchronous = FULL;");
         LoadRanks();
         for (std::size_t i = 0; i < std::max<std::size_t>(readers, 1); ++i) {
             auto reader = std::make_unique<Reader>(path);
-            reader->db.Exec("PRAGMA busy_timeout = 5000; PRAGMA query_only = 1; PRAGMA mmap_size = 268435456;");
+            SqliteSchema::WaitForLocks(reader->db);
+            reader->db.Exec("PRAGMA query_only = 1; PRAGMA mmap_size = 268435456;");
             idleReaders.push_back(std::move(reader));
         }
     } catch (...) {
@@ -160,37 +150,54 @@ void SqliteStore::CheckpointLoop()
 
 void SqliteStore::LoadRanks()
 {
+    // The count first: an edit committed while the rows are read is caught on the next look.
+    std::int64_t edits = EditCount(writer->selectEdits);
     SqliteStatement all(writer->db.Handle(), "SELECT score, reached FROM players");
+    std::vector<std::uint64_t> keys;
     std::uint64_t highest = 0;
     while (all.Step()) {
         auto reached = static_cast<std::uint64_t>(all.Int(1));
-        ranks.Insert(RankIndex::Key(static_cast<std::int32_t>(all.Int(0)), reached));
+        keys.push_back(RankIndex::Key(static_cast<std::int32_t>(all.Int(0)), reached));
         highest = std::max(highest, reached);
     }
-    nextReached = highest + 1;
+    ranks.Assign(keys);
+    nextReached = std::max(nextReached, highest + 1);
+    seenEdits.store(edits, std::memory_order_release);
 }
 
 void SqliteStore::Send(std::string_view account, std::string_view nickname, std::int32_t score)
+{
+    SendUnlessBanned(account, nickname, score);
+}
+
+bool SqliteStore::SendUnlessBanned(std::string_view account, std::string_view nickname, std::int32_t score)
 {
     PendingWrite write;
     write.account = account;
     write.text = nickname;
     write.score = score;
-    Submit(std::move(write));
+    return Submit(std::move(write));
 }
 
 void SqliteStore::Log(std::string_view account, std::string_view contents)
 {
     PendingWrite write;
-    write.isLog = true;
+    write.kind = PendingWrite::Kind::Log;
     write.account = account;
     write.text = contents;
     Submit(std::move(write));
 }
 
-void SqliteStore::Submit(PendingWrite write)
+void SqliteStore::CatchUp()
 {
-    std::future<void> done = write.done.get_future();
+    PendingWrite write;
+    write.kind = PendingWrite::Kind::CatchUp;
+    Submit(std::move(write));
+}
+
+bool SqliteStore::Submit(PendingWrite write)
+{
+    std::future<bool> done = write.done.get_future();
     {
         std::lock_guard lock(queueMutex);
         if (stopping) {
@@ -202,7 +209,7 @@ void SqliteStore::Submit(PendingWrite write)
     if (done.wait_for(writeDeadline) != std::future_status::ready) {
         throw StoreError("the SQLite writer did not commit in time");
     }
-    done.get();
+    return done.get();
 }
 
 void SqliteStore::WriterLoop()
@@ -233,17 +240,23 @@ void SqliteStore::CommitBatch(std::vector<PendingWrite>& batch)
     bool changed = false;
     try {
         writer->db.Exec("BEGIN IMMEDIATE");
+        // The operator's tool changed rows behind the index's back: rebuild it from what is committed.
+        if (EditCount(writer->selectEdits) != seenEdits.load(std::memory_order_acquire)) {
+            LoadRanks();
+            changed = true;
+        }
         for (auto& write : batch) {
-            if (write.isLog) {
+            if (write.kind == PendingWrite::Kind::Log) {
                 ApplyLog(write);
-            } else {
+            } else if (write.kind == PendingWrite::Kind::Send) {
                 changed = ApplySend(write, moves) || changed;
             }
         }
         writer->db.Exec("COMMIT");
     } catch (const std::exception& error) {
         for (SqliteStatement* statement : {&writer->selectPlayer, &writer->insertPlayer, &writer->updateBest,
-                                           &writer->updateNickname, &writer->insertLog, &writer->trimLog}) {
+                                           &writer->updateNickname, &writer->insertLog, &writer->trimLog,
+                                           &writer->selectBanned, &writer->selectEdits}) {
             statement->Reset();
         }
         try {
@@ -270,12 +283,20 @@ void SqliteStore::CommitBatch(std::vector<PendingWrite>& batch)
         rankingVersion.fetch_add(1, std::memory_order_release);
     }
     for (auto& write : batch) {
-        write.done.set_value();
+        write.done.set_value(write.accepted);
     }
 }
 
 bool SqliteStore::ApplySend(PendingWrite& write, std::vector<Move>& moves)
 {
+    auto& banned = writer->selectBanned;
+    banned.Bind(1, write.account);
+    write.accepted = !banned.Step();
+    banned.Reset();
+    if (!write.accepted) {
+        return false;
+    }
+
     auto& select = writer->selectPlayer;
     select.Bind(1, write.account);
     bool found = select.Step();
@@ -343,6 +364,10 @@ std::optional<std::int32_t> SqliteStore::Receive(std::string_view account)
 
 Ranking SqliteStore::ReceiveAll(std::string_view account, std::size_t top)
 {
+    ReaderLease reader(*this);
+    if (EditCount(reader->selectEdits) != seenEdits.load(std::memory_order_acquire)) {
+        CatchUp();
+    }
     // Read the version before the rows, so rows are never filed under a newer version than they show.
     std::uint64_t version = rankingVersion.load(std::memory_order_acquire);
     std::shared_ptr<const std::vector<Ranking::Row>> rows;
@@ -353,7 +378,6 @@ Ranking SqliteStore::ReceiveAll(std::string_view account, std::size_t top)
         }
     }
     Ranking ranking;
-    ReaderLease reader(*this);
     auto& standing = reader->selectStanding;
     standing.Bind(1, account);
     if (standing.Step()) {
@@ -408,6 +432,7 @@ SqliteStore::ReaderLease::~ReaderLease()
     reader->selectStanding.Reset();
     reader->selectTop.Reset();
     reader->countLog.Reset();
+    reader->selectEdits.Reset();
     {
         std::lock_guard lock(store.readersMutex);
         store.idleReaders.push_back(std::move(reader));

@@ -38,6 +38,8 @@ public:
     /// See ScoreStore.
     void Send(std::string_view account, std::string_view nickname, std::int32_t score) override;
     /// See ScoreStore.
+    bool SendUnlessBanned(std::string_view account, std::string_view nickname, std::int32_t score) override;
+    /// See ScoreStore.
     void Log(std::string_view account, std::string_view contents) override;
     /// See ScoreStore.
     std::optional<std::int32_t> Receive(std::string_view account) override;
@@ -50,11 +52,15 @@ public:
 
 private:
     struct PendingWrite {
-        bool isLog = false;
+        /// CatchUp writes nothing: its batch rebuilds the rank index if the operator changed rows.
+        enum class Kind { Send, Log, CatchUp };
+        Kind kind = Kind::Send;
         std::string account;
         std::string text;
         std::int32_t score = 0;
-        std::promise<void> done;
+        /// False for a Send of a banned account.
+        bool accepted = true;
+        std::promise<bool> done;
     };
     struct Reader {
         explicit Reader(const std::string& path);
@@ -63,6 +69,7 @@ private:
         SqliteStatement selectStanding;
         SqliteStatement selectTop;
         SqliteStatement countLog;
+        SqliteStatement selectEdits;
     };
     struct Writer {
         explicit Writer(const std::string& path);
@@ -73,6 +80,8 @@ private:
         SqliteStatement updateNickname;
         SqliteStatement insertLog;
         SqliteStatement trimLog;
+        SqliteStatement selectBanned;
+        SqliteStatement selectEdits;
     };
     class ReaderLease {
     public:
@@ -92,7 +101,8 @@ private:
         std::uint64_t to = 0;
     };
 
-    void Submit(PendingWrite write);
+    bool Submit(PendingWrite write);
+    void CatchUp();
     void WriterLoop();
     void CommitBatch(std::vector<PendingWrite>& batch);
     bool ApplySend(PendingWrite& write, std::vector<Move>& moves);
@@ -107,6 +117,8 @@ private:
     std::unique_ptr<Writer> writer;
     std::uint64_t nextReached = 1;
     RankIndex ranks;
+    // The operator's change count the rank index was last built at.
+    std::atomic<std::int64_t> seenEdits{0};
     // Bumped after every commit that changed a row; the cached top rows are good while it stands still.
     std::atomic<std::uint64_t> rankingVersion{1};
     std::mutex topMutex;

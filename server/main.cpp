@@ -1,8 +1,10 @@
 // rdefence-server: the score server the game's ranking, best-score sync, start-up log and version check talk to.
+#include "AdminCommand.h"
 #include "RedisAddress.h"
 #include "RedisStore.h"
 #include "ScoreServer.h"
 #include "ServerLog.h"
+#include "SqliteAdmin.h"
 #include "SqliteStore.h"
 #include "StoreError.h"
 
@@ -12,14 +14,87 @@
 #include <cstdlib>
 #include <fmt/format.h>
 #include <memory>
+#include <optional>
 #include <pthread.h>
 #include <thread>
 
+namespace {
+
+using namespace rd::server;
+
+// The address of --redis, with the password from the environment when it is set there.
+std::optional<RedisAddress> RedisFrom(const std::string& url)
+{
+    auto address = RedisAddress::Parse(url);
+    if (!address) {
+        fmt::print(stderr, "--redis: not a redis:// address\n");
+        return std::nullopt;
+    }
+    if (const char* password = std::getenv("RDEFENCE_REDIS_PASSWORD"); password && *password) {
+        address->password = password;
+    } else if (!address->password.empty()) {
+        ServerLog::Warn("the Redis password on the command line shows in the process list; "
+                        "RDEFENCE_REDIS_PASSWORD keeps it out");
+    }
+    return address;
+}
+
+// What `admin` was asked to do.
+struct AdminRequest {
+    CLI::App* top = nullptr;
+    CLI::App* remove = nullptr;
+    CLI::App* ban = nullptr;
+    CLI::App* unban = nullptr;
+    CLI::App* rename = nullptr;
+    std::size_t count = 20;
+    std::string account;
+    std::string nickname;
+};
+
+CLI::App* AddAdmin(CLI::App& app, AdminRequest& request)
+{
+    auto* admin = app.add_subcommand("admin", "Operator tools on the store chosen by --db or --redis; "
+                                              "safe beside running servers");
+    admin->require_subcommand(1);
+    request.top = admin->add_subcommand("top", "List the top rows: rank, account, nickname, score");
+    request.top->add_option("N", request.count, "Rows to list")->check(CLI::Range(1, 1000000))->capture_default_str();
+    request.remove = admin->add_subcommand("remove", "Remove an account's score from the ranking");
+    request.ban = admin->add_subcommand("ban", "Refuse an account's Sends (403) and remove its score");
+    request.unban = admin->add_subcommand("unban", "Take an account's Sends again");
+    request.rename = admin->add_subcommand("rename", "Change the nickname the ranking shows for an account");
+    for (CLI::App* command : {request.remove, request.ban, request.unban, request.rename}) {
+        command->add_option("ACCOUNT", request.account, "The account (device identifier)")->required();
+    }
+    request.rename->add_option("NICKNAME", request.nickname, "The new nickname")->required();
+    return admin;
+}
+
+int RunAdmin(StoreAdmin& store, const AdminRequest& request)
+{
+    AdminCommand command(store);
+    if (*request.top) {
+        return command.Top(request.count);
+    }
+    if (*request.remove) {
+        return command.Remove(request.account);
+    }
+    if (*request.ban) {
+        return command.Ban(request.account);
+    }
+    if (*request.unban) {
+        return command.Unban(request.account);
+    }
+    return command.Rename(request.account, request.nickname);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    using namespace rd::server;
 
     CLI::App app{"rdefence score server"};
+    // Store options may follow the admin command too: "admin ban dev-1 --db scores.db".
+    app.fallthrough();
     std::string bind = "127.0.0.1";
     int port = 15003;
     std::string db = "scores.db";
@@ -70,7 +145,28 @@ int main(int argc, char** argv)
     app.add_option("--log-cap", logCap, "Log lines kept; the oldest go first")
         ->check(CLI::Range(1, 100000000))
         ->capture_default_str();
+    AdminRequest adminRequest;
+    CLI::App* admin = AddAdmin(app, adminRequest);
     CLI11_PARSE(app, argc, argv);
+
+    if (*admin) {
+        std::signal(SIGPIPE, SIG_IGN);
+        try {
+            if (redis.empty()) {
+                SqliteAdmin store(db);
+                return RunAdmin(store, adminRequest);
+            }
+            auto address = RedisFrom(redis);
+            if (!address) {
+                return 2;
+            }
+            RedisStore store(*address, logCap, std::chrono::milliseconds(topCacheMs));
+            return RunAdmin(store, adminRequest);
+        } catch (const StoreError& error) {
+            ServerLog::Error(fmt::format("admin: {}", error.what()));
+            return 1;
+        }
+    }
 
     // Signals are taken by one thread with sigwait; every other thread (workers, store) inherits the block.
     sigset_t stopSignals;
@@ -84,16 +180,9 @@ int main(int argc, char** argv)
     std::unique_ptr<ScoreStore> store;
     try {
         if (!redis.empty()) {
-            auto address = RedisAddress::Parse(redis);
+            auto address = RedisFrom(redis);
             if (!address) {
-                fmt::print(stderr, "--redis: not a redis:// address\n");
                 return 2;
-            }
-            if (const char* password = std::getenv("RDEFENCE_REDIS_PASSWORD"); password && *password) {
-                address->password = password;
-            } else if (!address->password.empty()) {
-                ServerLog::Warn("the Redis password on the command line shows in the process list; "
-                                "RDEFENCE_REDIS_PASSWORD keeps it out");
             }
             auto redisStore = std::make_unique<RedisStore>(*address, logCap, std::chrono::milliseconds(topCacheMs));
             if (redisStore->PersistenceIsWeak()) {

@@ -5,7 +5,7 @@
 
 namespace rd::server::test {
 
-TestStore::TestStore(Kind kind, std::size_t logCap)
+TestStore::TestStore(Kind kind, std::size_t logCap, std::chrono::milliseconds topTtl)
 {
     if (kind == Kind::Sqlite) {
         store = std::make_unique<SqliteStore>(SqlitePath(), logCap, 4);
@@ -16,7 +16,7 @@ TestStore::TestStore(Kind kind, std::size_t logCap)
         why = "Redis tests skipped: " + redis->Why();
         return;
     }
-    store = std::make_unique<RedisStore>(*RedisAddress::Parse(redis->Url()), logCap);
+    store = std::make_unique<RedisStore>(*RedisAddress::Parse(redis->Url()), logCap, topTtl);
 }
 
 TestStore::~TestStore()

@@ -4,6 +4,7 @@
 #include "ScoreStore.h"
 #include "TempDir.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -15,8 +16,10 @@ public:
     /// The two kinds, for parameterised tests.
     enum class Kind { Sqlite, Redis };
 
-    /// Makes the store; Get() is null (and Why() says why) when Redis cannot run here.
-    explicit TestStore(Kind kind, std::size_t logCap = 1000);
+    /// Makes the store; Get() is null (and Why() says why) when Redis cannot run here. topTtl is how long the
+    /// Redis store may reuse its top rows.
+    explicit TestStore(Kind kind, std::size_t logCap = 1000,
+                       std::chrono::milliseconds topTtl = std::chrono::milliseconds(1000));
     ~TestStore();
 
     /// The store, or null.
