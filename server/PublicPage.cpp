@@ -39,12 +39,12 @@ constexpr std::string_view style =
     ".version{margin:0 0 1rem;color:#b2b2b2}"
     ".play{display:block;padding:.8rem;border-radius:.6rem;background:#1f6fd1;color:#fff;font-size:1.3rem;"
     "font-weight:bold;text-align:center;text-decoration:none}"
-    "table{width:100%;border-collapse:collapse;table-layout:fixed}"
+    "table{width:100%;border-collapse:collapse;table-layout:fixed;font-size:.9rem}"
     "th,td{padding:.5rem .4rem;text-align:left;vertical-align:top}"
     "th{color:#b2b2b2;font-weight:normal}"
     "tbody tr:nth-child(odd){background:#22293d}"
-    ".rank{width:2.8rem}"
-    ".score{width:7.6rem;text-align:right;font-variant-numeric:tabular-nums}"
+    ".rank{width:3.2rem}"
+    ".score{width:8.4rem;text-align:right;font-variant-numeric:tabular-nums}"
     ".name{overflow-wrap:anywhere}";
 
 bool IsSpace(char c)
