@@ -138,8 +138,6 @@ bool LocalServer::Start(const Options& options, const std::string& host, int por
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (getppid() != parent)
             _exit(1);
-        // A game started with SIGTERM ignored must still be able to stop its server.
-        signal(SIGTERM, SIG_DFL);
         int errors = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         int nothing = open("/dev/null", O_RDONLY);
         dup2(nothing, STDIN_FILENO);
