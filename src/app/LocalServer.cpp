@@ -3,6 +3,7 @@
 #include "app/ServerAddress.h"
 #include "core/Debug.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
