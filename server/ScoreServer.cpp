@@ -4,6 +4,7 @@
 #include "HttpListener.h"
 #include "HttpReply.h"
 #include "InputRules.h"
+#include "PublicPage.h"
 #include "ServerLog.h"
 #include "StoreError.h"
 
@@ -185,6 +186,9 @@ ScoreServer::Route ScoreServer::Find(std::string_view path) const
     if (path == "/Version") {
         return Route::Version;
     }
+    if (path == "/") {
+        return Route::Home;
+    }
     if (webFiles && path == playPrefix.substr(0, playPrefix.size() - 1)) {
         return Route::PlayFolder;
     }
@@ -240,6 +244,11 @@ bool ScoreServer::AnswerAtOnce(const HttpRequest& request, const std::string& cl
             OnlyAllow(response, "GET");
         }
         return true;
+    case Route::Home:
+        if (!IsRead(request)) {
+            OnlyAllow(response, "GET, HEAD");
+        }
+        return !IsRead(request);
     case Route::PlayFolder:
         response.result(http::status::moved_permanently);
         response.set(http::field::location, playPrefix);
@@ -259,6 +268,7 @@ void ScoreServer::Answer(const HttpRequest& request, HttpResponse& response)
     case Route::Receive: Receive(request, response); break;
     case Route::ReceiveAll: ReceiveAll(request, response); break;
     case Route::PlayFile: Play(request, response); break;
+    case Route::Home: Home(request, response); break;
     case Route::Version:
     case Route::PlayFolder:
     case Route::Unknown: HttpReply::Text(response, 404, "404 Not Found"); break;
@@ -381,6 +391,15 @@ std::shared_ptr<const std::string> ScoreServer::RenderRows(const std::shared_ptr
     renderedFor = rows;
     renderedRows = rendered;
     return rendered;
+}
+
+void ScoreServer::Home(const HttpRequest& request, HttpResponse& response)
+{
+    WithStore(response, "Home", [&] {
+        // The game's own top count, so the page and ReceiveAll share the store's cached rows.
+        Ranking ranking = store.ReceiveAll({}, options.top);
+        PublicPage::Answer(request, options.latestVersion, *ranking.top, response);
+    });
 }
 
 void ScoreServer::Play(const HttpRequest& request, HttpResponse& response)

@@ -20,7 +20,7 @@ class HttpListener;
 class StoreError;
 
 /// The game's ranking protocol over HTTP: Send, Log, Receive, ReceiveAll and Version, plus the web build at
-/// /play/. It keeps no state of its own beyond the rate limiter, so several can share one Redis store.
+/// /play/ and a public page at /. It keeps no state of its own beyond the rate limiter, so several can share one Redis store.
 class ScoreServer : private HttpRouter {
 public:
     /// Serves store with options; throws std::runtime_error when the web folder is not a folder.
@@ -39,7 +39,7 @@ public:
     void Stop();
 
 private:
-    enum class Route { Send, Log, Receive, ReceiveAll, Version, PlayFolder, PlayFile, Unknown };
+    enum class Route { Send, Log, Receive, ReceiveAll, Version, Home, PlayFolder, PlayFile, Unknown };
 
     bool AnswerAtOnce(const HttpRequest& request, const std::string& client, HttpResponse& response) override;
     void Answer(const HttpRequest& request, HttpResponse& response) override;
@@ -50,6 +50,7 @@ private:
     void Receive(const HttpRequest& request, HttpResponse& response);
     void ReceiveAll(const HttpRequest& request, HttpResponse& response);
     void Play(const HttpRequest& request, HttpResponse& response);
+    void Home(const HttpRequest& request, HttpResponse& response);
     // While a store is down every request fails the same way; one line a second says so without flooding.
     void LogStoreFailure(std::string_view what, const StoreError& error);
     template <class Work>

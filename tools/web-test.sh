@@ -13,3 +13,4 @@ if [ ! -f tests/web/node_modules/playwright-core/package.json ] ||
 fi
 rm -rf build-web/test-artifacts
 node tests/web/play.test.mjs --server "$server" --site build-web/site --artifacts build-web/test-artifacts
+node tests/web/server-page.test.mjs --server "$server" --artifacts build-web/test-artifacts

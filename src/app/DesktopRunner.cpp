@@ -11,6 +11,7 @@
 #include "screens/GameStart.h"
 #include "screens/UIGameStart.h"
 #include "screens/UIManager.h"
+#include "services/GameConfig.h"
 
 #include <chrono>
 
@@ -64,6 +65,10 @@ DesktopRunner::DesktopRunner(const Options& options) : platform(BackendOptions(o
                              : static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     Random::InitState(seed);
     GameContent::Register();
+    // Before the first frame, so the start-up requests and the lobby's ranking find it.
+    if (!options.serverProgram.empty())
+        localServer.emplace(
+            LocalServer::Options{GameConfig::Get("serverUrl"), options.serverProgram, platform.DataFolder()});
     engine.SetDrawer([this](Canvas& canvas) {
         if (drawing)
             sceneRenderer.Draw(canvas);

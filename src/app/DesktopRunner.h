@@ -1,10 +1,12 @@
 #pragma once
+#include "app/LocalServer.h"
 #include "content/SceneRenderer.h"
 #include "core/Engine.h"
 #include "platform/sdl/SdlPlatform.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace rd {
@@ -24,6 +26,9 @@ public:
         int frames = 0;
         // No window even without a screenshot: scripted runs (tests, benchmarks) need no display.
         bool offscreen = false;
+        // The score server program to start when none answers at the game's server address and
+        // that address is this machine's; empty starts none (shots and scripted runs need none).
+        std::filesystem::path serverProgram;
     };
 
     // Starts the backend, the engine and the game at its start scene. Off-screen (asked for, or
@@ -47,6 +52,8 @@ private:
     // Run's frames, until the window closes, the game quits or the screenshot is written.
     int Play(const Options& options);
 
+    // Declared first, so the server outlives the game's last requests.
+    std::optional<LocalServer> localServer;
     SdlPlatform platform;
     Engine engine;
     SceneRenderer sceneRenderer;

@@ -1,5 +1,6 @@
 #include "app/DesktopRunner.h"
 #include "app/HeadlessRunner.h"
+#include "app/LocalServer.h"
 #include "app/RunSeries.h"
 #include "app/RunSummary.h"
 #include "core/Debug.h"
@@ -64,6 +65,8 @@ int main(int argc, char** argv)
     }
     if (!headless || !desktop.screenshot.empty()) {
         desktop.seed = options.seed;
+        if (!headless)
+            desktop.serverProgram = rd::LocalServer::NextToThisProgram("rdefence-server");
         return rd::DesktopRunner::Run(desktop);
     }
     options.skill = novice ? rd::Bot::Skill::Novice : rd::Bot::Skill::Good;

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 namespace rd {
 
@@ -19,8 +20,6 @@ const Values& BuiltIn()
 {
     static const Values values = {
         {"adGameId", "3051417"},
-        {"storePage", "https://example.invalid/store/rdefence"},
-        {"socialPage", "https://example.invalid/social/rdefence"},
         {"serverUrl", "http://127.0.0.1:15003/"},
         {"achievement_stage_10", "CgkI_stage_10"},
         {"achievement_stage_20", "CgkI_stage_20"},
@@ -45,6 +44,21 @@ const Values& BuiltIn()
         {"leaderboard_score", "CgkI_leaderboard_score"},
     };
     return values;
+}
+
+// The pages the score server serves itself (the web build, its public page), for a config that
+// names no others: they follow serverUrl wherever --server or the page's origin put it.
+std::optional<std::string> ServerPage(std::string_view key)
+{
+    std::string_view page;
+    if (key == "storePage")
+        page = "play/";
+    else if (key != "socialPage")
+        return std::nullopt;
+    std::string base = GameConfig::Get("serverUrl");
+    if (!base.empty() && base.back() != '/')
+        base += '/';
+    return base + std::string(page);
 }
 
 Values values;
@@ -91,6 +105,9 @@ std::string GameConfig::Get(std::string_view key)
     if (!loaded)
         Load();
     auto it = values.find(key);
+    if (it == values.end() || it->second.empty())
+        if (std::optional<std::string> page = ServerPage(key))
+            return *page;
     if (it == values.end()) {
         Debug::LogWarning(fmt::format("Game config has no value for \"{}\"", key));
         return {};

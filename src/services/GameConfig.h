@@ -11,7 +11,8 @@ public:
     // Reads the packaged config over the built-in values; a missing or damaged one is logged and
     // the built-in values stay. Values given to Set win over both.
     static void Load();
-    // The value of key; a key that nothing configures is logged and gives "".
+    // The value of key; a key that nothing configures is logged and gives "". The store and social
+    // pages, unless configured, are the score server's own: serverUrl + "play/" and serverUrl.
     static std::string Get(std::string_view key);
     // Overrides a value (command line); it outlasts later Loads until Reset.
     static void Set(std::string key, std::string value);

@@ -145,6 +145,44 @@ TEST_F(GameConfigTest, ConfiguredValuesWinOverBuiltInOnesAndOverridesWinOverBoth
     EXPECT_EQ(GameConfig::Get("storePage"), "https://example.invalid/other");
 }
 
+TEST_F(GameConfigTest, StoreAndSocialPagesAreTheServersOwnUnlessConfigured)
+{
+    struct Case {
+        const char* name;
+        std::optional<std::string> config; // nullopt: the packaged one
+        const char* serverOverride;        // --server, or the web build's origin
+        const char* storePage;
+        const char* socialPage;
+    };
+    const std::vector<Case> cases{
+        {"packaged", std::nullopt, nullptr, "http://127.0.0.1:15003/play/", "http://127.0.0.1:15003/"},
+        {"after --server", std::nullopt, "http://192.168.1.20:8080/", "http://192.168.1.20:8080/play/",
+         "http://192.168.1.20:8080/"},
+        {"no slash", R"({"serverUrl": "http://10.0.0.7:9000"})", nullptr, "http://10.0.0.7:9000/play/",
+         "http://10.0.0.7:9000/"},
+        {"named", R"({"storePage": "https://store.test/rd", "socialPage": "https://social.test/rd"})",
+         "http://10.0.0.7:9000/", "https://store.test/rd", "https://social.test/rd"},
+        {"named empty", R"({"storePage": "", "socialPage": "https://social.test/rd"})", nullptr,
+         "http://127.0.0.1:15003/play/", "https://social.test/rd"},
+    };
+    for (const Case& c : cases) {
+        GameConfig::Reset();
+        Debug::Clear();
+        if (c.config)
+            UseConfig(c.config);
+        else
+            Resources::SetRoots({RD_RESOURCE_DIR});
+        if (c.serverOverride)
+            GameConfig::Set("serverUrl", c.serverOverride);
+        EXPECT_EQ(GameConfig::Get("storePage"), c.storePage) << c.name;
+        EXPECT_EQ(GameConfig::Get("socialPage"), c.socialPage) << c.name;
+        EXPECT_FALSE(Debug::Contains("Game config has no value")) << c.name;
+    }
+    std::ifstream in(fs::path(RD_RESOURCE_DIR) / "config.json");
+    std::string packaged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(packaged.find("example.invalid"), std::string::npos);
+}
+
 TEST_F(GameConfigTest, UnknownKeyIsLoggedAndEmpty)
 {
     Resources::SetRoots({RD_RESOURCE_DIR});
