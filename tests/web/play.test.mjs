@@ -4,19 +4,11 @@
 // kept across a reload. Screenshots go to the artifacts folder.
 //
 //   node play.test.mjs --server build/rdefence-server --site build-web/site [--artifacts DIR]
-import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { repo, option, launchChromium, phone, startServer } from './harness.mjs';
 
-const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
-
-function option(name, fallback) {
-  const at = process.argv.indexOf(name);
-  return at > 0 && process.argv[at + 1] ? path.resolve(process.argv[at + 1]) : fallback;
-}
 const serverBinary = option('--server', path.join(repo, 'build', 'rdefence-server'));
 const site = option('--site', path.join(repo, 'build-web', 'site'));
 const artifacts = option('--artifacts', path.join(repo, 'build-web', 'test-artifacts'));
@@ -28,35 +20,6 @@ const seeded = [
   { nickname: 'WebGamma', account: 'web-gamma', score: 500 },
 ];
 const nickname = 'Web테스터';
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    try {
-      return execFileSync('which', [name], { encoding: 'utf8' }).trim();
-    } catch {}
-  }
-  throw new Error('no chromium on PATH (set CHROMIUM to its full path)');
-}
-
-function startServer(dataDir) {
-  return new Promise((resolve, reject) => {
-    const child = spawn(serverBinary, ['--port', '0', '--db', path.join(dataDir, 'scores.db'), '--web', site],
-                        { stdio: ['ignore', 'pipe', 'pipe'] });
-    let out = '';
-    const timer = setTimeout(() => reject(new Error('the score server did not start: ' + out)), 15000);
-    child.stdout.on('data', (chunk) => {
-      out += chunk;
-      const listening = /listening on ([^\s:]+):(\d+)/.exec(out);
-      if (listening) {
-        clearTimeout(timer);
-        resolve({ child, base: `http://127.0.0.1:${listening[2]}` });
-      }
-    });
-    child.stderr.on('data', (chunk) => { out += chunk; });
-    child.on('exit', (code) => reject(new Error(`the score server exited (${code}): ${out}`)));
-  });
-}
 
 async function seed(base) {
   for (const player of seeded) {
@@ -72,19 +35,12 @@ async function seed(base) {
 async function main() {
   fs.mkdirSync(artifacts, { recursive: true });
   const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'rdefence-web-'));
-  const { child: server, base } = await startServer(dataDir);
-  const browser = await chromium.launch({
-    executablePath: findChromium(),
-    headless: true,
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
-  });
+  const { child: server, base } = await startServer(serverBinary, site, dataDir);
+  const browser = await launchChromium();
   const problems = [];
   try {
     await seed(base);
-    const context = await browser.newContext({
-      viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
-    });
+    const context = await browser.newContext(phone);
     const page = await context.newPage();
     page.on('pageerror', (error) => problems.push('page error: ' + error.message));
     const consoleLines = [];
