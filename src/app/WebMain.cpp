@@ -1,7 +1,9 @@
 #include "app/WebRunner.h"
+#include "SoundSynth.h"
 
 #include <emscripten.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -26,6 +28,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rd_find(const char* name)
 
 int main()
 {
+    // The game finds its sounds where the desktop's build writes them; a sound it cannot read it
+    // logs when it is first played, and the game goes on without it.
+    if (!rd::SoundSynth::WriteAll(RD_GENERATED_RESOURCE_DIR "/Sounds"))
+        std::fprintf(stderr, "rdefence: the sounds could not be made\n");
     // Lives as long as the page: the frame loop outlasts main.
     runner = new rd::WebRunner();
     emscripten_set_main_loop(Tick, 0, false);
