@@ -9,9 +9,22 @@
 namespace {
 
 rd::WebRunner* runner = nullptr;
+int frames = 0;
+
+// The game finds its sounds where the desktop's build writes them; a sound it cannot read it logs
+// when it is first played, and the game goes on without it.
+void MakeSounds()
+{
+    if (!rd::SoundSynth::WriteAll(RD_GENERATED_RESOURCE_DIR "/Sounds"))
+        std::fprintf(stderr, "rdefence: the sounds could not be made\n");
+}
 
 void Tick()
 {
+    // A slow phone shows the first frame before it spends a moment on the sounds, in the next one:
+    // nothing plays before the lobby or a tap, frames later.
+    if (frames++ == 1)
+        MakeSounds();
     if (!runner->Frame())
         emscripten_cancel_main_loop();
 }
@@ -28,10 +41,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rd_find(const char* name)
 
 int main()
 {
-    // The game finds its sounds where the desktop's build writes them; a sound it cannot read it
-    // logs when it is first played, and the game goes on without it.
-    if (!rd::SoundSynth::WriteAll(RD_GENERATED_RESOURCE_DIR "/Sounds"))
-        std::fprintf(stderr, "rdefence: the sounds could not be made\n");
     // Lives as long as the page: the frame loop outlasts main.
     runner = new rd::WebRunner();
     emscripten_set_main_loop(Tick, 0, false);

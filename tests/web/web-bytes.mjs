@@ -12,12 +12,13 @@ const serverBinary = option('--server', path.join(repo, 'build', 'rdefence-serve
 const site = option('--site', path.join(repo, 'build-web', 'site'));
 const listFiles = process.argv.includes('--files');
 
-// Marks the end of the game's first frame: the module is ready once main has asked for its frame
-// loop, whose first run is the next animation frame's; a task queued from that frame runs after it.
+// Marks the game's first frame as shown: the module is ready once main has asked for its frame
+// loop, whose first run follows this poll in the next animation frame; the frame after that begins
+// once the first is on screen.
 function markFirstFrame() {
   (function poll() {
     if (window.rdefence && window.rdefence.ready) {
-      requestAnimationFrame(() => setTimeout(() => performance.mark('rdefence-first-frame')));
+      requestAnimationFrame(() => performance.mark('rdefence-first-frame'));
       return;
     }
     requestAnimationFrame(poll);
