@@ -1,13 +1,14 @@
 // The web build played in a phone-sized Chromium, by touch, against the real score server that
 // serves it: language choice, nickname typed through the on-screen keyboard's field, a battle with
-// a summon, back to the lobby, the ranking with the server's rows, the back key, and the settings
-// kept across a reload. Screenshots go to the artifacts folder.
+// a summon, back to the lobby, the ranking with the server's rows, the back key, the settings kept
+// across a reload that the service worker answers, and a battle and the ranking with no network.
+// Screenshots go to the artifacts folder.
 //
 //   node play.test.mjs --server build/rdefence-server --site build-web/site [--artifacts DIR]
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { repo, option, launchChromium, phone, startServer } from './harness.mjs';
+import { repo, option, launchChromium, phone, startServer, countBytes } from './harness.mjs';
 
 const serverBinary = option('--server', path.join(repo, 'build', 'rdefence-server'));
 const site = option('--site', path.join(repo, 'build-web', 'site'));
@@ -115,30 +116,34 @@ async function main() {
     await waitFor('labelNickName', (e) => e.text === nickname);
     await shot('03-lobby.png');
 
-    await tap('btnStart');
-    await shot('04-loading.png');
-    // The lobby stays up under the loading screen until the battle is ready.
-    await waitFor('btnRandom', () => true, 30000);
-    await gone('btnStart');
-    await tap('btnNext');
-    // The free first unit earns the coins for the next summon.
-    const coinValue = (e) => Number((/COIN : ([\d,]+)/.exec(e.text) || [])[1]?.replace(/,/g, '') ?? NaN);
-    const before = await waitFor('labelCoin', (e) => coinValue(e) >= 10, 120000);
-    await waitFor('labelBuy', (e) => e.text === '10');
-    await tap('btnRandom');
-    await waitFor('labelBuy', (e) => e.text === '20');
-    await waitFor('labelCoin', (e) => e.text !== before.text);
-    await shot('05-battle.png');
-    // The taps' clicks went through Web Audio: the packed sound was read and decoded.
-    const sounds = await page.evaluate(() =>
-      Object.entries(window.RDWEB.sounds).map(([file, sound]) => `${file}:${sound.state}`));
-    if (!sounds.some((s) => /click\.wav:ready$/.test(s))) throw new Error('no click sound was decoded: ' + sounds);
+    // From the lobby into a battle, a summon (the price and the coins change), and back.
+    async function playASummon(shotName) {
+      await tap('btnStart');
+      if (shotName) await shot('04-loading.png');
+      // The lobby stays up under the loading screen until the battle is ready.
+      await waitFor('btnRandom', () => true, 30000);
+      await gone('btnStart');
+      await tap('btnNext');
+      // The free first unit earns the coins for the next summon.
+      const coinValue = (e) => Number((/COIN : ([\d,]+)/.exec(e.text) || [])[1]?.replace(/,/g, '') ?? NaN);
+      const before = await waitFor('labelCoin', (e) => coinValue(e) >= 10, 120000);
+      await waitFor('labelBuy', (e) => e.text === '10');
+      await tap('btnRandom');
+      await waitFor('labelBuy', (e) => e.text === '20');
+      await waitFor('labelCoin', (e) => e.text !== before.text);
+      if (shotName) await shot(shotName);
+      // The taps' clicks went through Web Audio: the sound made at start was read and decoded.
+      const sounds = await page.evaluate(() =>
+        Object.entries(window.RDWEB.sounds).map(([file, sound]) => `${file}:${sound.state}`));
+      if (!sounds.some((s) => /click\.wav:ready$/.test(s))) throw new Error('no click sound was decoded: ' + sounds);
 
-    // Back to the lobby through the menu.
-    await tap('btnOption');
-    await tap('btnHome');
-    await tap('btnYes');
-    await waitFor('btnRank', () => true, 30000);
+      // Back to the lobby through the menu.
+      await tap('btnOption');
+      await tap('btnHome');
+      await tap('btnYes');
+      await waitFor('btnRank', () => true, 30000);
+    }
+    await playASummon('05-battle.png');
 
     await tap('btnRank');
     for (const player of seeded) await waitFor('labelName', (e) => e.text === player.nickname, 30000);
@@ -157,7 +162,11 @@ async function main() {
     }
     if (!page.url().startsWith(base + '/play/')) throw new Error('the back key left the page: ' + page.url());
 
-    // The language and the nickname were kept in local storage.
+    // The language and the nickname were kept in local storage. This second visit comes from
+    // the worker's copy of the game: next to nothing goes over the wire.
+    const worker = await page.evaluate(() => navigator.serviceWorker.ready.then((r) => r.active && r.active.state));
+    if (worker !== 'activated') throw new Error('the service worker is not in charge: ' + worker);
+    const counter = await countBytes(context, page);
     await page.reload();
     await page.waitForFunction(() => window.rdefence && window.rdefence.ready, null, { timeout: 60000 });
     await waitFor('labelNickName', (e) => e.text === nickname, 30000);
@@ -167,6 +176,22 @@ async function main() {
       if (!stored.includes(key)) throw new Error(`local storage lacks ${key}: ${stored}`);
     }
     await shot('07-reloaded.png');
+    if (counter.bytes > 20000) {
+      throw new Error(`a second visit took ${counter.bytes} bytes: ` + JSON.stringify([...counter.files]));
+    }
+
+    // With no network at all the game starts and plays from the worker's copy, and the ranking
+    // says it cannot reach the server rather than load for ever.
+    await context.setOffline(true);
+    await page.reload();
+    await page.waitForFunction(() => window.rdefence && window.rdefence.ready, null, { timeout: 60000 });
+    await waitFor('labelNickName', (e) => e.text === nickname, 30000);
+    await playASummon();
+    await tap('btnRank');
+    await waitFor('labelOffline', (e) => /^OFFLINE/.test(e.text), 30000);
+    await shot('08-offline-ranking.png');
+    await tap('btnClose', (e) => e.y > 0);
+    await context.setOffline(false);
 
     if (await page.isVisible('#loading')) throw new Error('the loading bar stays after the game started');
 
@@ -176,7 +201,7 @@ async function main() {
     await old.goto(base + '/play/');
     const said = await old.textContent('#message');
     if (!(await old.isVisible('#message')) || !/no WebAssembly/.test(said)) throw new Error('no WebAssembly message: ' + said);
-    await old.screenshot({ path: path.join(artifacts, '08-no-webassembly.png') });
+    await old.screenshot({ path: path.join(artifacts, '09-no-webassembly.png') });
 
     if (problems.length) throw new Error('the page reported errors:\n  ' + problems.join('\n  '));
   } finally {
