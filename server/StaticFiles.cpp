@@ -129,14 +129,18 @@ std::optional<StaticFiles::File> StaticFiles::Find(std::string_view relative, st
         }
     }
     auto size = fs::file_size(file.path, error);
+    if (error) {
+        return std::nullopt;
+    }
     written = fs::last_write_time(file.path, error);
     if (error) {
         return std::nullopt;
     }
-    auto stamp = std::chrono::duration_cast<std::chrono::nanoseconds>(written.time_since_epoch()).count();
+    auto modified = std::chrono::file_clock::to_sys(written);
+    auto stamp = std::chrono::duration_cast<std::chrono::nanoseconds>(modified.time_since_epoch()).count();
     file.etag = fmt::format("\"{:x}-{:x}{}{}\"", size, stamp, file.contentEncoding.empty() ? "" : "-",
                             file.contentEncoding);
-    file.lastModified = HttpDate(std::chrono::file_clock::to_sys(written));
+    file.lastModified = HttpDate(modified);
     return file;
 }
 

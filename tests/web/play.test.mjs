@@ -1,8 +1,8 @@
 // The web build played in a phone-sized Chromium, by touch, against the real score server that
 // serves it: language choice, nickname typed through the on-screen keyboard's field, a battle with
 // a summon, back to the lobby, the ranking with the server's rows, the back key, the settings kept
-// across a reload that the service worker answers, and a battle and the ranking with no network.
-// Screenshots go to the artifacts folder.
+// across a reload that the service worker answers, a battle and the ranking with no network, and a
+// new build taking over without cutting a battle short. Screenshots go to the artifacts folder.
 //
 //   node play.test.mjs --server build/rdefence-server --site build-web/site [--artifacts DIR]
 import fs from 'node:fs';
@@ -36,7 +36,10 @@ async function seed(base) {
 async function main() {
   fs.mkdirSync(artifacts, { recursive: true });
   const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'rdefence-web-'));
-  const { child: server, base } = await startServer(serverBinary, site, dataDir);
+  // A copy of the site, so that a new build can be put in its place while the game plays.
+  const served = path.join(dataDir, 'site');
+  fs.cpSync(site, served, { recursive: true, preserveTimestamps: true });
+  const { child: server, base } = await startServer(serverBinary, served, dataDir);
   const browser = await launchChromium();
   const problems = [];
   try {
@@ -166,6 +169,13 @@ async function main() {
     // the worker's copy of the game: next to nothing goes over the wire.
     const worker = await page.evaluate(() => navigator.serviceWorker.ready.then((r) => r.active && r.active.state));
     if (worker !== 'activated') throw new Error('the service worker is not in charge: ' + worker);
+    // The manifest, its icons and the worker make the game installable; the test's own private
+    // profile is the one thing that stands in the way.
+    const cdp = await context.newCDPSession(page);
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    const blocking = installabilityErrors.filter((e) => e.errorId !== 'in-incognito');
+    if (blocking.length) throw new Error('the game cannot be installed: ' + JSON.stringify(blocking));
+    await cdp.detach();
     const counter = await countBytes(context, page);
     await page.reload();
     await page.waitForFunction(() => window.rdefence && window.rdefence.ready, null, { timeout: 60000 });
@@ -192,6 +202,33 @@ async function main() {
     await shot('08-offline-ranking.png');
     await tap('btnClose', (e) => e.y > 0);
     await context.setOffline(false);
+
+    // A new build comes while a battle is under way: its worker takes over in the background, the
+    // battle goes on in the same page, and the next start is the new build.
+    await tap('btnStart');
+    await waitFor('btnRandom', () => true, 30000);
+    await page.evaluate(() => { window.rdefenceBeforeTheUpdate = true; });
+    const pageFile = path.join(served, 'index.html');
+    fs.writeFileSync(pageFile, fs.readFileSync(pageFile, 'utf8').replace('<title>', '<meta name="rdefence-build" content="next"><title>'));
+    const workerFile = path.join(served, 'sw.js');
+    fs.writeFileSync(workerFile, fs.readFileSync(workerFile, 'utf8').replace(/const version = "([0-9a-f]+)"/, 'const version = "$1-next"'));
+    await page.evaluate(async () => {
+      const changed = new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true }));
+      await (await navigator.serviceWorker.getRegistration()).update();
+      await changed;
+    });
+    const kept = await page.evaluate(() => caches.keys());
+    if (kept.length !== 1 || !kept[0].endsWith('-next')) throw new Error('the old build is still kept: ' + kept);
+    if (!(await page.evaluate(() => window.rdefenceBeforeTheUpdate))) throw new Error('the update reloaded the page');
+    await waitFor('btnRandom');
+    await tap('btnOption');
+    await tap('btnHome');
+    await tap('btnYes');
+    await waitFor('btnRank', () => true, 30000);
+    await page.reload();
+    await page.waitForFunction(() => window.rdefence && window.rdefence.ready, null, { timeout: 60000 });
+    if (!(await page.$('meta[name="rdefence-build"]'))) throw new Error('the next start is not the new build');
+    await waitFor('labelNickName', (e) => e.text === nickname, 30000);
 
     if (await page.isVisible('#loading')) throw new Error('the loading bar stays after the game started');
 
