@@ -207,20 +207,31 @@ async function main() {
     // battle goes on in the same page, and the next start is the new build.
     await tap('btnStart');
     await waitFor('btnRandom', () => true, 30000);
+    await gone('btnStart');
+    await tap('btnNext');
     await page.evaluate(() => { window.rdefenceBeforeTheUpdate = true; });
     const pageFile = path.join(served, 'index.html');
     fs.writeFileSync(pageFile, fs.readFileSync(pageFile, 'utf8').replace('<title>', '<meta name="rdefence-build" content="next"><title>'));
     const workerFile = path.join(served, 'sw.js');
     fs.writeFileSync(workerFile, fs.readFileSync(workerFile, 'utf8').replace(/const version = "([0-9a-f]+)"/, 'const version = "$1-next"'));
-    await page.evaluate(async () => {
-      const changed = new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true }));
+    const tookOver = await page.evaluate(async () => {
+      const changed = new Promise((resolve) => {
+        navigator.serviceWorker.addEventListener('controllerchange', () => resolve(true), { once: true });
+        setTimeout(() => resolve(false), 30000);
+      });
       await (await navigator.serviceWorker.getRegistration()).update();
-      await changed;
+      return changed;
     });
-    const kept = await page.evaluate(() => caches.keys());
+    if (!tookOver) throw new Error("the new build's worker did not take over");
+    // The new worker lets the old build go once it is in charge.
+    const kept = await page.evaluate(async () => {
+      for (let i = 0; i < 100 && (await caches.keys()).length > 1; ++i) await new Promise((r) => setTimeout(r, 100));
+      return caches.keys();
+    });
     if (kept.length !== 1 || !kept[0].endsWith('-next')) throw new Error('the old build is still kept: ' + kept);
     if (!(await page.evaluate(() => window.rdefenceBeforeTheUpdate))) throw new Error('the update reloaded the page');
-    await waitFor('btnRandom');
+    // The stage runs on: its coins still come.
+    await waitFor('labelCoin', (e) => /COIN : [1-9]/.test(e.text), 120000);
     await tap('btnOption');
     await tap('btnHome');
     await tap('btnYes');
