@@ -2,7 +2,10 @@
 // wire, and the time to the game's first frame with the CPU slowed 4× on a slow mobile link
 // (150 ms round trip, 1.6 Mbit/s down, 750 kbit/s up), in Debian's chromium at 390 × 844.
 //
-//   node web-bytes.mjs --server build/rdefence-server --site build-web/site [--files]
+//   node web-bytes.mjs --server build/rdefence-server --site build-web/site [--files] [--no-worker]
+//
+// --no-worker keeps the service worker out, as on a phone that reaches the game over plain http
+// on the local network: the second visit is then the browser's cache and the server's 304s.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -11,6 +14,7 @@ import { repo, option, launchChromium, phone, startServer, countBytes } from './
 const serverBinary = option('--server', path.join(repo, 'build', 'rdefence-server'));
 const site = option('--site', path.join(repo, 'build-web', 'site'));
 const listFiles = process.argv.includes('--files');
+const noWorker = process.argv.includes('--no-worker');
 
 // Marks the game's first frame as shown: the module is ready once main has asked for its frame
 // loop, whose first run follows this poll in the next animation frame; the frame after that begins
@@ -50,7 +54,7 @@ async function main() {
   const { child: server, base } = await startServer(serverBinary, site, dataDir);
   const browser = await launchChromium();
   try {
-    const context = await browser.newContext(phone);
+    const context = await browser.newContext({ ...phone, serviceWorkers: noWorker ? 'block' : 'allow' });
     await context.addInitScript(markFirstFrame);
     const page = await context.newPage();
     const counter = await countBytes(context, page);
