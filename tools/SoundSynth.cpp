@@ -1,6 +1,6 @@
 // Synthesises the game's sounds and its two music loops as 16-bit mono WAV files, so that no binary
-// asset is kept in the repository: at build time for the desktop, in the browser at start for the
-// web build, where making them costs less than sending them.
+// asset is kept in the repository: at build time for the desktop, and in the browser for the web
+// build, where making them costs less than sending them.
 #include "SoundSynth.h"
 
 #include <cmath>
@@ -132,7 +132,6 @@ std::vector<float> BattleLoop()
     return Tune(32 * beat, notes, 0.12);
 }
 } // namespace
-
 
 bool SoundSynth::WriteAll(const std::filesystem::path& folder)
 {
