@@ -9,7 +9,8 @@
 namespace {
 
 rd::WebRunner* runner = nullptr;
-int frames = 0;
+bool firstFrameDrawn = false;
+bool soundsMade = false;
 
 // The game finds its sounds where the desktop's build writes them; a sound it cannot read it logs
 // when it is first played, and the game goes on without it.
@@ -23,10 +24,13 @@ void Tick()
 {
     // A slow phone shows the first frame before it spends a moment on the sounds, in the next one:
     // nothing plays before the lobby or a tap, frames later.
-    if (frames++ == 1)
+    if (firstFrameDrawn && !soundsMade) {
+        soundsMade = true;
         MakeSounds();
+    }
     if (!runner->Frame())
         emscripten_cancel_main_loop();
+    firstFrameDrawn = true;
 }
 
 } // namespace
