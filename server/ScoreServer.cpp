@@ -405,16 +405,33 @@ void ScoreServer::Home(const HttpRequest& request, HttpResponse& response)
 void ScoreServer::Play(const HttpRequest& request, HttpResponse& response)
 {
     auto relative = FormFields::Unescape(Path(request).substr(playPrefix.size()), false);
-    auto file = relative ? webFiles->Find(*relative) : std::nullopt;
+    auto file = relative ? webFiles->Find(*relative, request[http::field::accept_encoding]) : std::nullopt;
     if (!file) {
         HttpReply::Text(response, 404, "no such file");
         return;
     }
-    response.result(http::status::ok);
-    response.set(http::field::cache_control, "no-cache");
+    bool fresh =
+        StaticFiles::NotModified(*file, request[http::field::if_none_match], request[http::field::if_modified_since]);
+    auto body = fresh ? std::optional<std::string>() : StaticFiles::Read(*file);
+    if (!fresh && !body) {
+        HttpReply::Text(response, 404, "no such file");
+        return;
+    }
+    response.result(fresh ? http::status::not_modified : http::status::ok);
+    response.set(http::field::cache_control, file->cacheControl);
+    response.set(http::field::etag, file->etag);
+    response.set(http::field::last_modified, file->lastModified);
+    // A cache between the browser and us must not hand a compressed copy to one that cannot read it.
+    response.set(http::field::vary, "Accept-Encoding");
+    if (fresh) {
+        return;
+    }
     response.set(http::field::content_type, file->contentType);
+    if (!file->contentEncoding.empty()) {
+        response.set(http::field::content_encoding, file->contentEncoding);
+    }
     response.set("X-Content-Type-Options", "nosniff");
-    response.body() = std::move(file->body);
+    response.body() = std::move(*body);
 }
 
 } // namespace rd::server

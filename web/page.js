@@ -8,6 +8,9 @@
   var fill = document.getElementById('bar-fill');
   var statusLine = document.getElementById('status');
   var message = document.getElementById('message');
+  // The build names the module's files after their content (see index.html).
+  var files = document.currentScript.dataset;
+  var names = { 'rdefence.wasm': files.wasm, 'rdefence.data': files.data };
 
   // The screens fit every portrait shape from 3:4 (tablets) to 9:21 (tall phones): the canvas
   // fills the safe area within those shapes, with bands only beyond them.
@@ -59,30 +62,30 @@
     loading.setAttribute('aria-valuenow', String(Math.round(value * 100)));
   }
 
-  function fetchWithProgress(url, onProgress) {
-    return fetch(url, { credentials: 'same-origin' }).then(function(response) {
-      if (!response.ok) throw new Error(url + ': HTTP ' + response.status);
-      var total = Number(response.headers.get('Content-Length')) || 0;
-      if (!response.body || !response.body.getReader || !total) {
-        return response.arrayBuffer().then(function(buffer) { onProgress(1); return buffer; });
-      }
-      var reader = response.body.getReader();
-      var chunks = [], received = 0;
-      function pump() {
-        return reader.read().then(function(step) {
-          if (step.done) {
-            var bytes = new Uint8Array(received), at = 0;
-            chunks.forEach(function(chunk) { bytes.set(chunk, at); at += chunk.length; });
-            onProgress(1);
-            return bytes.buffer;
-          }
-          chunks.push(step.value);
-          received += step.value.length;
-          onProgress(Math.min(1, received / total));
-          return pump();
+  // The module compiles while it arrives; a copy of the stream counts it for the bar, against
+  // its size as built (the wire's may be compressed).
+  function instantiate(imports) {
+    return fetch(files.wasm, { credentials: 'same-origin' }).then(function(response) {
+      if (!response.ok) throw new Error(files.wasm + ': HTTP ' + response.status);
+      var total = Number(files.wasmSize) || 0;
+      if (typeof WebAssembly.instantiateStreaming !== 'function' || !response.body) {
+        return response.arrayBuffer().then(function(bytes) {
+          wasmDone = 1;
+          progress();
+          return WebAssembly.instantiate(bytes, imports);
         });
       }
-      return pump();
+      var reader = total ? response.clone().body.getReader() : null, received = 0;
+      if (reader) (function count() {
+        reader.read().then(function(step) {
+          if (step.done) return;
+          received += step.value.length;
+          wasmDone = Math.min(1, received / total);
+          progress();
+          count();
+        }, function() {});
+      })();
+      return WebAssembly.instantiateStreaming(response, imports);
     });
   }
 
@@ -95,12 +98,12 @@
     canvas: canvas,
     // The module is fetched here rather than by the loader, so that the bar can follow it.
     instantiateWasm: function(imports, receive) {
-      fetchWithProgress('rdefence.wasm', function(p) { wasmDone = p; progress(); })
-        .then(function(bytes) { return WebAssembly.instantiate(bytes, imports); })
+      instantiate(imports)
         .then(function(result) { receive(result.instance, result.module); })
         .catch(failed);
       return {};
     },
+    locateFile: function(name) { return names[name] || name; },
     // The packed data's loader reports "Downloading data... (done/total)".
     setStatus: function(text) {
       var counts = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
@@ -116,6 +119,8 @@
       loading.hidden = true;
       canvas.focus();
       window.rdefence.ready = true;
+      // Once the first frame is up, the worker keeps this build for play without a network.
+      requestAnimationFrame(function() { setTimeout(keepForOffline, 0); });
     },
     onAbort: failed,
     onQuit: function() {
@@ -142,8 +147,17 @@
     },
   };
 
+  // A new build's worker fetches its files in the background and takes over without reloading:
+  // a battle under way goes on, and the next start is the new build.
+  function keepForOffline() {
+    if (!('serviceWorker' in navigator)) return;
+    navigator.serviceWorker.register('sw.js').catch(function(error) {
+      console.warn('rdefence: the game is not kept for play offline: ' + error);
+    });
+  }
+
   var script = document.createElement('script');
-  script.src = 'rdefence.js';
-  script.onerror = function() { failed('rdefence.js did not load'); };
+  script.src = files.module;
+  script.onerror = function() { failed(files.module + ' did not load'); };
   document.body.appendChild(script);
 })();

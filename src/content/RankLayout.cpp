@@ -6,6 +6,7 @@
 #include "core/Resources.h"
 #include "screens/RankItem.h"
 #include "screens/UIRank.h"
+#include "sound_language/LocalizationManager.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/Sprite.h"
@@ -64,7 +65,13 @@ GameObject* Build(GameObject* parent)
     Widgets::AddLocalized(frame, "title", {0, 485, 0}, "랭킹", "RANKING", 40);
     screen->labelRank = Widgets::AddLabel(frame, "labelRank", {0, 425, 0}, "MY RANK : 0", 32);
     screen->labelRank->maxWidth = 560;
-    screen->labelRankLoad = Widgets::AddLabel(frame, "labelRankLoad", {0, -440, 0}, "", 26);
+    screen->labelRankLoad = Widgets::AddLabel(frame, "labelRankLoad", {0, -398, 0}, "", 26);
+    LocalizationManager* offline = Widgets::AddLocalized(frame, "labelOffline", {0, -432, 0},
+                                                         "오프라인: 서버에 연결할 수 없습니다", "OFFLINE: THE SERVER CANNOT BE REACHED", 24);
+    if (Label* line = offline->label.Get())
+        line->maxWidth = kWindow.x;
+    offline->gameObject()->SetActive(false);
+    screen->objOffline = offline->gameObject();
 
     GameObject* view = GameObject::Create("ScrollView", frame);
     view->localPosition = {0, 0, 0};

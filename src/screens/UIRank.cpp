@@ -131,10 +131,12 @@ Routine UIRank::GetFilelist()
         if (!request->Text().empty())
             break;
         Debug::Log("Null error");
+        ShowOffline(true);
         // Asking again at once would flood a server that is down; the screen waits instead.
         co_await Seconds{retry};
         retry = std::min(retry * 2, kLongestRetry);
     }
+    ShowOffline(false);
     SetLabel(labelRankLoad, "");
     nlohmann::json answer = nlohmann::json::parse(request->Text(), nullptr, false);
     if (!answer.is_array()) {
@@ -145,6 +147,12 @@ Routine UIRank::GetFilelist()
         co_return;
     isLoading = false;
     SetLabel(labelRankLoad, "");
+}
+
+void UIRank::ShowOffline(bool offline)
+{
+    if (GameObject* line = objOffline.Get())
+        line->SetActive(offline);
 }
 
 bool UIRank::SetFilelist(const nlohmann::json& answer)

@@ -28,6 +28,9 @@ public:
     Ref<Label> labelRank;
     // The loading text.
     Ref<Label> labelRankLoad;
+    // The line under the loading text that says the ranking cannot be reached: shown from a fetch's
+    // first failed attempt until an answer comes.
+    Ref<GameObject> objOffline;
     bool isLoading = false;
     float loadingTime = 0;
     int count = 0;
@@ -53,6 +56,7 @@ private:
     void init();
     void RefreshList();
     void StartFetch();
+    void ShowOffline(bool offline);
     Routine GetFilelist();
     // False when the header's rank is not a number; the building stops there.
     bool SetFilelist(const nlohmann::json& answer);

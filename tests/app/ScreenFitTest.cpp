@@ -278,6 +278,22 @@ TEST_P(ScreenFitTest, Ranking)
     Check("ranking");
 }
 
+TEST_P(ScreenFitTest, RankingOffline)
+{
+    IntoLobby();
+    Global::urls = test::ScriptedServer::RefusingUrl();
+    Tap("btnRank");
+    UIRank* rank = Screen<UIRank>();
+    ASSERT_NE(rank, nullptr);
+    for (int i = 0; i < 3000 && !(rank->objOffline && rank->objOffline->activeSelf()); ++i) {
+        runner->Frame(false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(rank->objOffline->activeSelf());
+    Settle();
+    Check("ranking offline");
+}
+
 TEST_P(ScreenFitTest, QuickStartLoadingBattleAndEnd)
 {
     IntoLobby();

@@ -8,6 +8,7 @@
 #include "ui/UIWrapContentExt.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fmt/format.h>
 
 namespace rd {
@@ -143,6 +144,35 @@ TEST_F(RankOnlineTest, AnUnreachableServerIsAskedAgainWithGrowingPausesWhileTheL
     EXPECT_GE(tries, 4);
     EXPECT_LE(tries, 10);
     EXPECT_TRUE(rank->isLoading);
+}
+
+TEST_F(RankOnlineTest, AFailedAttemptSaysTheRankingIsOfflineUntilAnAnswerComes)
+{
+    // The first asks of both fetches (creation and activation) get nothing, as from a network that
+    // is down; the next ones the ranking.
+    std::atomic<int> asked{0};
+    ScriptedServer server([&](const ScriptedServer::Request& r) {
+        if (!r.target.starts_with("/ReceiveAll"))
+            return ScriptedServer::Reply{200, "{\"score\":null}"};
+        bool down = asked++ < 2;
+        return ScriptedServer::Reply{200, down ? "" : R"([{"account":"1","score":5},{"nickname":"A","score":5}])"};
+    });
+    UseServer(server.Url());
+    ToLobby();
+    UIRank* rank = OpenRanking();
+    ASSERT_NE(rank, nullptr);
+    GameObject* line = rank->objOffline.Get();
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return Debug::Contains("Null error"); }));
+    Frames(2);
+    EXPECT_TRUE(line->activeInHierarchy());
+    EXPECT_EQ(line->GetComponent<Label>()->text(), "OFFLINE: THE SERVER CANNOT BE REACHED");
+    EXPECT_TRUE(rank->isLoading);
+    EXPECT_NE(rank->labelRankLoad->text(), "") << "the loading text runs on above the line";
+
+    ASSERT_TRUE(Loaded(rank));
+    EXPECT_FALSE(line->activeSelf()) << "an answer takes the line away";
+    EXPECT_EQ(PlayerData::Inst()->rankList.size(), 1u);
 }
 
 TEST_F(RankOnlineTest, BrokenAnswersLeaveTheListAsItWas)

@@ -1,22 +1,15 @@
 // The web build played in a phone-sized Chromium, by touch, against the real score server that
 // serves it: language choice, nickname typed through the on-screen keyboard's field, a battle with
-// a summon, back to the lobby, the ranking with the server's rows, the back key, and the settings
-// kept across a reload. Screenshots go to the artifacts folder.
+// a summon, back to the lobby, the ranking with the server's rows, the back key, the settings kept
+// across a reload that the service worker answers, a battle and the ranking with no network, and a
+// new build taking over without cutting a battle short. Screenshots go to the artifacts folder.
 //
 //   node play.test.mjs --server build/rdefence-server --site build-web/site [--artifacts DIR]
-import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { repo, option, launchChromium, phone, startServer, countBytes } from './harness.mjs';
 
-const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
-
-function option(name, fallback) {
-  const at = process.argv.indexOf(name);
-  return at > 0 && process.argv[at + 1] ? path.resolve(process.argv[at + 1]) : fallback;
-}
 const serverBinary = option('--server', path.join(repo, 'build', 'rdefence-server'));
 const site = option('--site', path.join(repo, 'build-web', 'site'));
 const artifacts = option('--artifacts', path.join(repo, 'build-web', 'test-artifacts'));
@@ -28,35 +21,6 @@ const seeded = [
   { nickname: 'WebGamma', account: 'web-gamma', score: 500 },
 ];
 const nickname = 'Web테스터';
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    try {
-      return execFileSync('which', [name], { encoding: 'utf8' }).trim();
-    } catch {}
-  }
-  throw new Error('no chromium on PATH (set CHROMIUM to its full path)');
-}
-
-function startServer(dataDir) {
-  return new Promise((resolve, reject) => {
-    const child = spawn(serverBinary, ['--port', '0', '--db', path.join(dataDir, 'scores.db'), '--web', site],
-                        { stdio: ['ignore', 'pipe', 'pipe'] });
-    let out = '';
-    const timer = setTimeout(() => reject(new Error('the score server did not start: ' + out)), 15000);
-    child.stdout.on('data', (chunk) => {
-      out += chunk;
-      const listening = /listening on ([^\s:]+):(\d+)/.exec(out);
-      if (listening) {
-        clearTimeout(timer);
-        resolve({ child, base: `http://127.0.0.1:${listening[2]}` });
-      }
-    });
-    child.stderr.on('data', (chunk) => { out += chunk; });
-    child.on('exit', (code) => reject(new Error(`the score server exited (${code}): ${out}`)));
-  });
-}
 
 async function seed(base) {
   for (const player of seeded) {
@@ -72,19 +36,15 @@ async function seed(base) {
 async function main() {
   fs.mkdirSync(artifacts, { recursive: true });
   const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'rdefence-web-'));
-  const { child: server, base } = await startServer(dataDir);
-  const browser = await chromium.launch({
-    executablePath: findChromium(),
-    headless: true,
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
-  });
+  // A copy of the site, so that a new build can be put in its place while the game plays.
+  const served = path.join(dataDir, 'site');
+  fs.cpSync(site, served, { recursive: true, preserveTimestamps: true });
+  const { child: server, base } = await startServer(serverBinary, served, dataDir);
+  const browser = await launchChromium();
   const problems = [];
   try {
     await seed(base);
-    const context = await browser.newContext({
-      viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
-    });
+    const context = await browser.newContext(phone);
     const page = await context.newPage();
     page.on('pageerror', (error) => problems.push('page error: ' + error.message));
     const consoleLines = [];
@@ -159,30 +119,34 @@ async function main() {
     await waitFor('labelNickName', (e) => e.text === nickname);
     await shot('03-lobby.png');
 
-    await tap('btnStart');
-    await shot('04-loading.png');
-    // The lobby stays up under the loading screen until the battle is ready.
-    await waitFor('btnRandom', () => true, 30000);
-    await gone('btnStart');
-    await tap('btnNext');
-    // The free first unit earns the coins for the next summon.
-    const coinValue = (e) => Number((/COIN : ([\d,]+)/.exec(e.text) || [])[1]?.replace(/,/g, '') ?? NaN);
-    const before = await waitFor('labelCoin', (e) => coinValue(e) >= 10, 120000);
-    await waitFor('labelBuy', (e) => e.text === '10');
-    await tap('btnRandom');
-    await waitFor('labelBuy', (e) => e.text === '20');
-    await waitFor('labelCoin', (e) => e.text !== before.text);
-    await shot('05-battle.png');
-    // The taps' clicks went through Web Audio: the packed sound was read and decoded.
-    const sounds = await page.evaluate(() =>
-      Object.entries(window.RDWEB.sounds).map(([file, sound]) => `${file}:${sound.state}`));
-    if (!sounds.some((s) => /click\.wav:ready$/.test(s))) throw new Error('no click sound was decoded: ' + sounds);
+    // From the lobby into a battle, a summon (the price and the coins change), and back.
+    async function playASummon(shotName) {
+      await tap('btnStart');
+      if (shotName) await shot('04-loading.png');
+      // The lobby stays up under the loading screen until the battle is ready.
+      await waitFor('btnRandom', () => true, 30000);
+      await gone('btnStart');
+      await tap('btnNext');
+      // The free first unit earns the coins for the next summon.
+      const coinValue = (e) => Number((/COIN : ([\d,]+)/.exec(e.text) || [])[1]?.replace(/,/g, '') ?? NaN);
+      const before = await waitFor('labelCoin', (e) => coinValue(e) >= 10, 120000);
+      await waitFor('labelBuy', (e) => e.text === '10');
+      await tap('btnRandom');
+      await waitFor('labelBuy', (e) => e.text === '20');
+      await waitFor('labelCoin', (e) => e.text !== before.text);
+      if (shotName) await shot(shotName);
+      // The taps' clicks went through Web Audio: the sound made at start was read and decoded.
+      const sounds = await page.evaluate(() =>
+        Object.entries(window.RDWEB.sounds).map(([file, sound]) => `${file}:${sound.state}`));
+      if (!sounds.some((s) => /click\.wav:ready$/.test(s))) throw new Error('no click sound was decoded: ' + sounds);
 
-    // Back to the lobby through the menu.
-    await tap('btnOption');
-    await tap('btnHome');
-    await tap('btnYes');
-    await waitFor('btnRank', () => true, 30000);
+      // Back to the lobby through the menu.
+      await tap('btnOption');
+      await tap('btnHome');
+      await tap('btnYes');
+      await waitFor('btnRank', () => true, 30000);
+    }
+    await playASummon('05-battle.png');
 
     await tap('btnRank');
     for (const player of seeded) await waitFor('labelName', (e) => e.text === player.nickname, 30000);
@@ -201,7 +165,18 @@ async function main() {
     }
     if (!page.url().startsWith(base + '/play/')) throw new Error('the back key left the page: ' + page.url());
 
-    // The language and the nickname were kept in local storage.
+    // The language and the nickname were kept in local storage. This second visit comes from
+    // the worker's copy of the game: next to nothing goes over the wire.
+    const worker = await page.evaluate(() => navigator.serviceWorker.ready.then((r) => r.active && r.active.state));
+    if (worker !== 'activated') throw new Error('the service worker is not in charge: ' + worker);
+    // The manifest, its icons and the worker make the game installable; the test's own private
+    // profile is the one thing that stands in the way.
+    const cdp = await context.newCDPSession(page);
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    const blocking = installabilityErrors.filter((e) => e.errorId !== 'in-incognito');
+    if (blocking.length) throw new Error('the game cannot be installed: ' + JSON.stringify(blocking));
+    await cdp.detach();
+    const counter = await countBytes(context, page);
     await page.reload();
     await page.waitForFunction(() => window.rdefence && window.rdefence.ready, null, { timeout: 60000 });
     await waitFor('labelNickName', (e) => e.text === nickname, 30000);
@@ -211,6 +186,60 @@ async function main() {
       if (!stored.includes(key)) throw new Error(`local storage lacks ${key}: ${stored}`);
     }
     await shot('07-reloaded.png');
+    if (counter.bytes > 20000) {
+      throw new Error(`a second visit took ${counter.bytes} bytes: ` + JSON.stringify([...counter.files]));
+    }
+
+    // With no network at all the game starts and plays from the worker's copy, and the ranking
+    // says it cannot reach the server rather than load for ever.
+    await context.setOffline(true);
+    await page.reload();
+    await page.waitForFunction(() => window.rdefence && window.rdefence.ready, null, { timeout: 60000 });
+    await waitFor('labelNickName', (e) => e.text === nickname, 30000);
+    await playASummon();
+    await tap('btnRank');
+    await waitFor('labelOffline', (e) => /^OFFLINE/.test(e.text), 30000);
+    await shot('08-offline-ranking.png');
+    await tap('btnClose', (e) => e.y > 0);
+    await context.setOffline(false);
+
+    // A new build comes while a battle is under way: its worker takes over in the background, the
+    // battle goes on in the same page, and the next start is the new build.
+    await tap('btnStart');
+    await waitFor('btnRandom', () => true, 30000);
+    await gone('btnStart');
+    await tap('btnNext');
+    await page.evaluate(() => { window.rdefenceBeforeTheUpdate = true; });
+    const pageFile = path.join(served, 'index.html');
+    fs.writeFileSync(pageFile, fs.readFileSync(pageFile, 'utf8').replace('<title>', '<meta name="rdefence-build" content="next"><title>'));
+    const workerFile = path.join(served, 'sw.js');
+    fs.writeFileSync(workerFile, fs.readFileSync(workerFile, 'utf8').replace(/const version = "([0-9a-f]+)"/, 'const version = "$1-next"'));
+    const tookOver = await page.evaluate(async () => {
+      const changed = new Promise((resolve) => {
+        navigator.serviceWorker.addEventListener('controllerchange', () => resolve(true), { once: true });
+        setTimeout(() => resolve(false), 30000);
+      });
+      await (await navigator.serviceWorker.getRegistration()).update();
+      return changed;
+    });
+    if (!tookOver) throw new Error("the new build's worker did not take over");
+    // The new worker lets the old build go once it is in charge.
+    const kept = await page.evaluate(async () => {
+      for (let i = 0; i < 100 && (await caches.keys()).length > 1; ++i) await new Promise((r) => setTimeout(r, 100));
+      return caches.keys();
+    });
+    if (kept.length !== 1 || !kept[0].endsWith('-next')) throw new Error('the old build is still kept: ' + kept);
+    if (!(await page.evaluate(() => window.rdefenceBeforeTheUpdate))) throw new Error('the update reloaded the page');
+    // The stage runs on: its coins still come.
+    await waitFor('labelCoin', (e) => /COIN : [1-9]/.test(e.text), 120000);
+    await tap('btnOption');
+    await tap('btnHome');
+    await tap('btnYes');
+    await waitFor('btnRank', () => true, 30000);
+    await page.reload();
+    await page.waitForFunction(() => window.rdefence && window.rdefence.ready, null, { timeout: 60000 });
+    if (!(await page.$('meta[name="rdefence-build"]'))) throw new Error('the next start is not the new build');
+    await waitFor('labelNickName', (e) => e.text === nickname, 30000);
 
     if (await page.isVisible('#loading')) throw new Error('the loading bar stays after the game started');
 
@@ -220,7 +249,7 @@ async function main() {
     await old.goto(base + '/play/');
     const said = await old.textContent('#message');
     if (!(await old.isVisible('#message')) || !/no WebAssembly/.test(said)) throw new Error('no WebAssembly message: ' + said);
-    await old.screenshot({ path: path.join(artifacts, '08-no-webassembly.png') });
+    await old.screenshot({ path: path.join(artifacts, '09-no-webassembly.png') });
 
     if (problems.length) throw new Error('the page reported errors:\n  ' + problems.join('\n  '));
   } finally {
