@@ -36,11 +36,11 @@ export function launchChromium() {
 // A phone's screen: 390 × 844 CSS pixels at twice the density, touch.
 export const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 
-// The score server on a free port with its database in dataDir, serving site at /play/.
+// The score server on a free port with its database in dataDir, serving site (when given) at /play/.
 export function startServer(serverBinary, site, dataDir) {
   return new Promise((resolve, reject) => {
-    const child = spawn(serverBinary, ['--port', '0', '--db', path.join(dataDir, 'scores.db'), '--web', site],
-                        { stdio: ['ignore', 'pipe', 'pipe'] });
+    const args = ['--port', '0', '--db', path.join(dataDir, 'scores.db'), ...(site ? ['--web', site] : [])];
+    const child = spawn(serverBinary, args, { stdio: ['ignore', 'pipe', 'pipe'] });
     let out = '';
     const timer = setTimeout(() => reject(new Error('the score server did not start: ' + out)), 15000);
     child.stdout.on('data', (chunk) => {

@@ -4,20 +4,13 @@
 // to read. Screenshots go to the artifacts folder.
 //
 //   node server-page.test.mjs --server build/rdefence-server [--artifacts DIR]
-import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { repo, option, launchChromium, phone, startServer } from './harness.mjs';
 
-const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
-const argument = (name, fallback) => {
-  const at = process.argv.indexOf(name);
-  return at > 0 && process.argv[at + 1] ? path.resolve(process.argv[at + 1]) : fallback;
-};
-const serverBinary = argument('--server', path.join(repo, 'build', 'rdefence-server'));
-const artifacts = argument('--artifacts', path.join(repo, 'build-web', 'test-artifacts'));
+const serverBinary = option('--server', path.join(repo, 'build', 'rdefence-server'));
+const artifacts = option('--artifacts', path.join(repo, 'build-web', 'test-artifacts'));
 
 // Best first, as the page must list them: a Korean name, one that looks like markup, the longest
 // name without a break, and the highest score there is.
@@ -34,37 +27,8 @@ const languages = [
 // Smallest type a phone reader should have to read, in CSS pixels.
 const readablePx = 16;
 
-const chromiumPath = () => {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    try { return execFileSync('which', [name], { encoding: 'utf8' }).trim(); } catch {}
-  }
-  throw new Error('no chromium on PATH (set CHROMIUM to its full path)');
-};
-
-// The server on a free port; resolves with its address once it says it listens.
-const serve = (db) => new Promise((resolve, reject) => {
-  const child = spawn(serverBinary, ['--port', '0', '--db', db], { stdio: ['ignore', 'pipe', 'pipe'] });
-  let said = '';
-  const timer = setTimeout(() => reject(new Error('the score server did not start: ' + said)), 15000);
-  const hear = (chunk) => {
-    said += chunk;
-    const port = /listening on [^\s:]+:(\d+)/.exec(said)?.[1];
-    if (port) {
-      clearTimeout(timer);
-      resolve({ child, base: `http://127.0.0.1:${port}` });
-    }
-  };
-  child.stdout.on('data', hear);
-  child.stderr.on('data', (chunk) => { said += chunk; });
-  child.on('exit', (code) => reject(new Error(`the score server exited (${code}): ${said}`)));
-});
-
 async function check(browser, base, language) {
-  const context = await browser.newContext({
-    viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
-    locale: language.locale,
-  });
+  const context = await browser.newContext({ ...phone, locale: language.locale });
   try {
     const page = await context.newPage();
     const response = await page.goto(base + '/');
@@ -119,7 +83,7 @@ async function check(browser, base, language) {
 async function main() {
   fs.mkdirSync(artifacts, { recursive: true });
   const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'rdefence-page-'));
-  const { child: server, base } = await serve(path.join(dataDir, 'scores.db'));
+  const { child: server, base } = await startServer(serverBinary, null, dataDir);
   let browser;
   try {
     for (const p of players) {
@@ -130,11 +94,7 @@ async function main() {
       });
       if (!sent.ok) throw new Error(`seeding ${p.account}: HTTP ${sent.status}`);
     }
-    browser = await chromium.launch({
-      executablePath: chromiumPath(), headless: true,
-      args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
-             '--disable-sync'],
-    });
+    browser = await launchChromium();
     for (const language of languages) await check(browser, base, language);
   } finally {
     await browser?.close();
