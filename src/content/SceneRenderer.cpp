@@ -99,7 +99,7 @@ Shape WorldShape(const std::string& name)
 
 Shape ScreenShape(const std::string& name)
 {
-    static constexpr std::array<std::pair<const char*, Shape>, 10> kNames{{
+    static constexpr std::array<std::pair<const char*, Shape>, 11> kNames{{
         {"panel", Shape::Panel},
         {"cover", Shape::Panel},
         {"roundPanel", Shape::RoundPanel},
@@ -109,6 +109,7 @@ Shape ScreenShape(const std::string& name)
         {"ring", Shape::Outline},
         {"nextWarning", Shape::Outline},
         {"logo", Shape::Logo},
+        {"check", Shape::Check},
         {"circle", Shape::Dot},
     }};
     for (const auto& [key, shape] : kNames)
@@ -833,6 +834,7 @@ void SceneRenderer::Paint(const Element& e)
     }
     case Shape::Outline: c.StrokeRect(r, e.color, std::max(2.0f, 5 * e.scale), side * 0.5f); break;
     case Shape::Logo: Glyphs::Logo(c, r, e.color, Faded(Palette::backdrop, e.color.a)); break;
+    case Shape::Check: Glyphs::Check(c, mid.x, mid.y, side, e.color); break;
     case Shape::Bar: c.FillRect(r, e.color, side * 0.5f); break;
     case Shape::Caret: c.FillRect(r, e.color); break;
     case Shape::Dot: c.FillCircle(mid.x, mid.y, side * 0.5f, e.color); break;
@@ -1059,6 +1061,7 @@ const char* SceneRenderer::ShapeName(Shape shape)
     case Shape::ButtonFace: return "button";
     case Shape::Outline: return "outline";
     case Shape::Logo: return "logo";
+    case Shape::Check: return "check";
     case Shape::Bar: return "bar";
     case Shape::Texture: return "texture";
     case Shape::Label: return "label";

@@ -57,6 +57,7 @@ public:
         ButtonFace,
         Outline,
         Logo,
+        Check,
         Bar,
         Texture,
         Label,

@@ -1,0 +1,28 @@
+#pragma once
+#include "core/Component.h"
+#include "core/Ref.h"
+#include "screens/Beat.h"
+#include "ui/Label.h"
+
+#include <string_view>
+
+namespace rd {
+
+// A short line over every screen for a moment, for what the player asked of a service (signed in,
+// signed out). A tap on it puts it away at once.
+class NoticeBanner : public Component {
+public:
+    // The strip with its fade; hidden when the fade ends.
+    Beat beat;
+    // Its text, shown literally (a player's name may hold brackets).
+    Ref<Label> label;
+
+    // Shows a text, from the start of its time also when a notice is still up.
+    void Show(std::string_view text);
+    // Puts the notice away.
+    void Hide();
+    // The notice over the screens, or null where there are no screens.
+    static NoticeBanner* Find();
+};
+
+} // namespace rd
