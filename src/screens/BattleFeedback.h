@@ -21,7 +21,7 @@ namespace rd {
 
 // What a battle answers back with on the battle screen: damage numbers floating up from hits, a
 // pop with the coins of a kill, the stage-clear banner, the boss warning, the notice of a special
-// stage and the sting of a lost run. Everything is made once by the layout and reused; past the
+// stage, the word that the ad break switched auto play off and the sting of a lost run. Everything is made once by the layout and reused; past the
 // caps the oldest item is taken again, so a crowded frame allocates nothing.
 class BattleFeedback : public Component, private BattleListener {
 public:
