@@ -54,7 +54,7 @@ void GooglePlayGameInfo::SignIn(std::function<void()> onSignedIn)
         }
         if (!self)
             return;
-        self->Notify(success, !success);
+        self->Tell(success ? Account::SignedIn : Account::SignInFailed);
         if (success && onSignedIn)
             onSignedIn();
     });
@@ -63,19 +63,19 @@ void GooglePlayGameInfo::SignIn(std::function<void()> onSignedIn)
 void GooglePlayGameInfo::SignOut()
 {
     Service().SignOut();
-    Notify(false, false);
+    Tell(Account::SignedOut);
 }
 
 bool GooglePlayGameInfo::IsSignedIn() { return Service().IsAuthenticated(); }
 
-void GooglePlayGameInfo::Notify(bool signedIn, bool failed)
+void GooglePlayGameInfo::Tell(Account what)
 {
     int language = PlayerSettings::Current().language;
     if (NoticeBanner* notice = NoticeBanner::Find()) {
-        if (signedIn)
+        if (what == Account::SignedIn)
             notice->Show(fmt::format(fmt::runtime(GameTexts::signedIn.In(language)), Service().UserName()));
         else
-            notice->Show(failed ? GameTexts::signInFailed.In(language) : GameTexts::signedOut.In(language));
+            notice->Show((what == Account::SignedOut ? GameTexts::signedOut : GameTexts::signInFailed).In(language));
     }
     // Quietly: a service without screens (a test of its own) has no options to refresh.
     UIManager* screens = Engine::FindObjectOfType<UIManager>();
@@ -102,7 +102,7 @@ void GooglePlayGameInfo::ShowAchievementUI()
         Service().Authenticate([self = Ref<GooglePlayGameInfo>(this)](bool success) {
             if (!self)
                 return;
-            self->Notify(success, !success);
+            self->Tell(success ? Account::SignedIn : Account::SignInFailed);
             if (success)
                 self->Service().ShowAchievementsUI();
         });

@@ -46,8 +46,9 @@ protected:
 
 private:
     void OnStageCleared(std::int32_t stage) override;
+    enum class Account { SignedIn, SignedOut, SignInFailed };
     // Tells the player how a sign-in or sign-out went, and the options what to offer now.
-    void Notify(bool signedIn, bool failed);
+    void Tell(Account what);
     std::shared_ptr<GamesService> service;
     BattleEvents::Subscription events{*this};
 };
