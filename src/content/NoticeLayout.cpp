@@ -23,8 +23,10 @@ NoticeBanner* NoticeLayout::Add(GameObject* root)
 {
     GameObject* o = GameObject::Create("UINotice", root);
     auto* notice = o->AddComponent<NoticeBanner>();
-    // Under the lobby's lowest buttons, clear of every screen's controls at the narrowest phone.
-    Sprite* strip = Widgets::AddPanel(o, "strip", {0, -575, 0}, kWidth, 80, Palette::panel, "roundPanel");
+    // Under the lobby's lowest buttons; over a battle between its counters and the options button.
+    notice->lowY = -575;
+    notice->highY = 520;
+    Sprite* strip = Widgets::AddPanel(o, "strip", {0, notice->lowY, 0}, kWidth, 80, Palette::panel, "roundPanel");
     GameObject* s = strip->gameObject();
     s->AddComponent<BoxCollider>()->size = {kWidth, 80, 1};
     auto* touch = s->AddComponent<Button>();

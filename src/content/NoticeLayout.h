@@ -5,7 +5,8 @@ namespace rd {
 class GameObject;
 class NoticeBanner;
 
-// The notice over every screen: a strip near the bottom edge, above the message box.
+// The notice over every screen, above the message box: a strip near the bottom edge, or near the top
+// over a battle.
 class NoticeLayout {
 public:
     // Builds the notice under the screens' root, hidden.

@@ -2,6 +2,8 @@
 
 #include "core/Engine.h"
 #include "core/GameObject.h"
+#include "screens/UIGameMenu.h"
+#include "screens/UIManager.h"
 
 namespace rd {
 
@@ -9,7 +11,16 @@ void NoticeBanner::Show(std::string_view text)
 {
     if (Label* l = label.Get())
         l->SetText(text);
+    if (GameObject* strip = beat.object.Get())
+        strip->localPosition.y = OverBattle() ? highY : lowY;
     beat.Play();
+}
+
+bool NoticeBanner::OverBattle() const
+{
+    const GameObject* parent = gameObject()->parent();
+    UIManager* screens = parent ? parent->GetComponent<UIManager>() : nullptr;
+    return screens && screens->isExist<UIGameMenu>() && screens->GetUI<UIGameMenu>()->isShow();
 }
 
 void NoticeBanner::Hide()

@@ -16,6 +16,10 @@ public:
     Beat beat;
     // Its text, shown literally (a player's name may hold brackets).
     Ref<Label> label;
+    // Where the strip rests, virtual pixels up: low on most screens, high over a battle, whose own
+    // buttons sit low (a notice takes the taps that land on it).
+    float lowY = 0;
+    float highY = 0;
 
     // Shows a text, from the start of its time also when a notice is still up.
     void Show(std::string_view text);
@@ -23,6 +27,9 @@ public:
     void Hide();
     // The notice over the screens, or null where there are no screens.
     static NoticeBanner* Find();
+
+private:
+    bool OverBattle() const;
 };
 
 } // namespace rd

@@ -4,6 +4,7 @@
 #include "core/SettingsStore.h"
 #include "data/PlayerData.h"
 #include "battle/BattleEvents.h"
+#include "screens/NoticeBanner.h"
 #include "screens/UIAchievement.h"
 #include "screens/UIGameMenu.h"
 #include "screens/UIOption.h"
@@ -350,6 +351,19 @@ TEST_P(ScreenFitTest, QuickStartLoadingBattleAndEnd)
 
     Tap("btnOption");
     Settle();
+    Tap("btnAccount");
+    Frames(20);
+    Check("battle options, signed in");
+    {
+        // The notice takes the taps that land on it: over a battle it keeps off the battle's buttons.
+        const Element* strip = Drawn(NoticeBanner::Find()->beat.object.Get());
+        ASSERT_NE(strip, nullptr);
+        for (const char* name : {"btnRandom", "btnNext", "btnSpeed", "btnUpgrade0", "btnAttackType1"}) {
+            const Element* button = Drawn(ButtonFinder::Find(name)->gameObject());
+            ASSERT_NE(button, nullptr) << name;
+            EXPECT_FALSE(Overlap(strip->rect, button->rect)) << name;
+        }
+    }
     Tap("btnHome");
     Settle();
     Check("leave the battle?");
