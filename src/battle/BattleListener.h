@@ -27,6 +27,8 @@ public:
     virtual void OnSaveRun(const SaveData& /*save*/) {}
     // A cleared stage of 50 or more that ends in 0: auto play stopped, a video may come.
     virtual void OnAdBreak(std::int32_t /*stage*/) {}
+    // Auto play was on when that ad break switched it off; heard right after the ad break.
+    virtual void OnAutoPlayStopped(std::int32_t /*stage*/) {}
     // Every monster of a stage is down; the next stage is not yet numbered.
     virtual void OnStageCleared(std::int32_t /*stage*/) {}
     // The next stage is numbered and waits for NEXT, or runs on in auto play.

@@ -128,9 +128,12 @@ void MonsterManager::StageEnd()
     if (stageNumber >= 10)
         StartRoutine("SaveFile", SaveFile());
     if (stageNumber >= 50 && stageNumber % 10 == 0) {
+        bool wasAuto = isAuto;
         isNext = true;
         isAuto = false;
         BattleEvents::Announce(&BattleListener::OnAdBreak, stageNumber);
+        if (wasAuto)
+            BattleEvents::Announce(&BattleListener::OnAutoPlayStopped, stageNumber);
     }
     BattleEvents::Announce(&BattleListener::OnStageCleared, stageNumber);
     monsterTime = 2 * responeTime;

@@ -7,6 +7,7 @@
 #include "core/TweenPosition.h"
 #include "core/TweenScale.h"
 #include "screens/BattleFeedback.h"
+#include "sound_language/GameTexts.h"
 #include "sound_language/LocalizationManager.h"
 #include "ui/Label.h"
 #include "ui/Sprite.h"
@@ -26,38 +27,6 @@ constexpr Color kDamage = Color::FromBytes(0xFF, 0x9E, 0x80);
 constexpr Color kCoins = Palette::accent;
 constexpr Color kStrip = Color{0.05f, 0.06f, 0.10f, 0.82f};
 
-// Fades a graphic from full to nothing after a hold.
-TweenAlpha* AddFade(GameObject* o, float hold, float duration)
-{
-    auto* fade = o->AddComponent<TweenAlpha>();
-    fade->from = 1;
-    fade->to = 0;
-    fade->delay = hold;
-    fade->duration = duration;
-    fade->SetEnabled(false);
-    return fade;
-}
-
-// Hides the beat's object when its tween ends.
-void HideAtEnd(Tween& tween, GameObject* o)
-{
-    tween.onFinished = [ref = Ref<GameObject>(o)] {
-        if (GameObject* g = ref.Get())
-            g->SetActive(false);
-    };
-}
-
-// A pop from larger to its size.
-TweenScale* AddPunch(GameObject* o, float from, float duration)
-{
-    auto* punch = o->AddComponent<TweenScale>();
-    punch->from = Vector3{from, from, from};
-    punch->to = Vector3::One();
-    punch->duration = duration;
-    punch->SetEnabled(false);
-    return punch;
-}
-
 void AddFloaters(GameObject* root, std::string_view name, auto& pool, Color color, int fontSize, float life)
 {
     for (std::size_t k = 0; k < pool.size(); ++k) {
@@ -69,8 +38,8 @@ void AddFloaters(GameObject* root, std::string_view name, auto& pool, Color colo
         auto* rise = o->AddComponent<TweenPosition>();
         rise->duration = life;
         rise->SetEnabled(false);
-        HideAtEnd(*rise, o);
-        TweenAlpha* fade = AddFade(o, life * 0.45f, life * 0.55f);
+        Widgets::HideAtEnd(*rise, o);
+        TweenAlpha* fade = Widgets::AddFade(o, life * 0.45f, life * 0.55f);
         pool[k] = {{o, {rise, fade, {}, {}}}, label, rise};
         o->SetActive(false);
     }
@@ -85,11 +54,11 @@ GameObject* AddStrip(GameObject* root, std::string name, float y, float height)
 // The banner pops in, holds and fades with its texts, and hides at the end.
 F::Beat Animate(GameObject& strip, float hold, Label& text, Label* second = nullptr)
 {
-    TweenAlpha* fade = AddFade(&strip, hold, 0.4f);
-    HideAtEnd(*fade, &strip);
-    F::Beat beat{&strip, {fade, AddFade(text.gameObject(), hold, 0.4f), AddPunch(&strip, 1.25f, 0.2f), {}}};
+    TweenAlpha* fade = Widgets::AddFade(&strip, hold, 0.4f);
+    Widgets::HideAtEnd(*fade, &strip);
+    F::Beat beat{&strip, {fade, Widgets::AddFade(text.gameObject(), hold, 0.4f), Widgets::AddPunch(&strip, 1.25f, 0.2f), {}}};
     if (second)
-        beat.tweens[3] = AddFade(second->gameObject(), hold, 0.4f);
+        beat.tweens[3] = Widgets::AddFade(second->gameObject(), hold, 0.4f);
     strip.SetActive(false);
     return beat;
 }
@@ -118,6 +87,15 @@ BattleFeedback* FeedbackLayout::Add(GameObject* root)
     Label* notice = Widgets::AddLabel(strip, "text", {0, -18, 0}, {}, 36);
     feedback->specialNotice = Animate(*strip, 2.4f, *notice, heading->label.Get());
     feedback->labelSpecialNotice = notice;
+
+    // Below the stage-clear banner it comes with; as wide as every screen shows.
+    Sprite* card = Widgets::AddPanel(o, "autoStopped", {0, -150, 0}, 2 * Widgets::safeHalfWidth, 130, kStrip, "roundPanel");
+    LocalizationManager* autoHeading =
+        Widgets::AddLocalized(card->gameObject(), "heading", {0, 28, 0}, GameTexts::autoStoppedHeading.korean,
+                              GameTexts::autoStoppedHeading.english, 36);
+    LocalizationManager* autoText = Widgets::AddLocalized(card->gameObject(), "text", {0, -26, 0}, GameTexts::autoStopped.korean,
+                                                          GameTexts::autoStopped.english, 30);
+    feedback->autoStopped = Animate(*card->gameObject(), 2.4f, *autoText->label, autoHeading->label.Get());
     return feedback;
 }
 
@@ -126,10 +104,10 @@ void FeedbackLayout::AddSting(BattleFeedback& feedback, GameObject& gameEnd)
     // Last under the panel, so the flash lies over its frame and buttons.
     Sprite* flash = Widgets::AddPanel(&gameEnd, "imgEndFlash", {}, 760, 1600, Palette::buttonRed);
     GameObject* o = flash->gameObject();
-    TweenAlpha* fade = AddFade(o, 0, 0.45f);
+    TweenAlpha* fade = Widgets::AddFade(o, 0, 0.45f);
     fade->from = 0.7f;
-    HideAtEnd(*fade, o);
-    TweenScale* punch = AddPunch(&gameEnd, 1.15f, 0.3f);
+    Widgets::HideAtEnd(*fade, o);
+    TweenScale* punch = Widgets::AddPunch(&gameEnd, 1.15f, 0.3f);
     o->SetActive(false);
     feedback.endSting = {o, {fade, punch, {}, {}}};
     feedback.gameEnd = &gameEnd;

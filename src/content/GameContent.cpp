@@ -1,5 +1,6 @@
 #include "content/GameContent.h"
 
+#include "content/AchievementLayout.h"
 #include "content/BoardTemplates.h"
 #include "content/BulletTemplates.h"
 #include "content/EffectTemplates.h"
@@ -33,6 +34,7 @@ void GameContent::Register()
     LobbyLayout::Register();
     OptionLayout::Register();
     RankLayout::Register();
+    AchievementLayout::Register();
     PlayScene::Register();
     StartScene::Register();
 }

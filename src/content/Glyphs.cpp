@@ -1,5 +1,7 @@
 #include "content/Glyphs.h"
 
+#include <cmath>
+
 #include "content/Palette.h"
 
 #include <algorithm>
@@ -101,6 +103,23 @@ void Glyphs::Arrow(Canvas& canvas, float cx, float cy, float s, Color ink)
         canvas.FillRect(Part(cx, cy, s, -w * 0.5f, -0.44f + 0.11f * k, w, 0.12f), ink, 0.02f * s);
     }
     canvas.FillRect(Part(cx, cy, s, -0.1f, 0.0f, 0.2f, 0.44f), ink, 0.03f * s);
+}
+
+void Glyphs::Check(Canvas& canvas, float cx, float cy, float s, Color ink)
+{
+    // Two strokes laid as rows of overlapping dots: down to the bend, then up to the right.
+    constexpr float kPoints[3][2] = {{-0.34f, 0.02f}, {-0.1f, 0.26f}, {0.36f, -0.26f}};
+    float r = 0.08f * s;
+    for (int stroke = 0; stroke < 2; ++stroke) {
+        const float* a = kPoints[stroke];
+        const float* b = kPoints[stroke + 1];
+        float length = std::hypot(b[0] - a[0], b[1] - a[1]) * s;
+        int steps = std::max(1, static_cast<int>(length / (r * 0.5f)));
+        for (int i = 0; i <= steps; ++i) {
+            float t = static_cast<float>(i) / static_cast<float>(steps);
+            canvas.FillCircle(cx + (a[0] + (b[0] - a[0]) * t) * s, cy + (a[1] + (b[1] - a[1]) * t) * s, r, ink);
+        }
+    }
 }
 
 void Glyphs::Logo(Canvas& canvas, Canvas::Rect box, Color tile, Color ink)

@@ -26,6 +26,8 @@ public:
     static void Bolt(Canvas& canvas, float cx, float cy, float size, Color ink);
     // The level-up sign: an arrow pointing up.
     static void Arrow(Canvas& canvas, float cx, float cy, float size, Color ink);
+    // A reached goal: a tick of round strokes.
+    static void Check(Canvas& canvas, float cx, float cy, float size, Color ink);
     // The game's logo mark: a board of squares in the class colours on a rounded tile.
     static void Logo(Canvas& canvas, Canvas::Rect box, Color tile, Color ink);
 };

@@ -26,7 +26,7 @@ void SignIn()
 void ShowAchievements()
 {
     if (GooglePlayGameInfo* games = GooglePlayGameInfo::Inst())
-        games->ShowAchievementUI();
+        games->OnClickAchievements();
 }
 
 GameObject* Build(GameObject* parent)

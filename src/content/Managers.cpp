@@ -1,5 +1,6 @@
 #include "content/Managers.h"
 
+#include "content/NoticeLayout.h"
 #include "content/Palette.h"
 #include "content/Widgets.h"
 #include "core/Camera.h"
@@ -80,6 +81,7 @@ GameObject* Managers::CreateForLobby()
     auto* camera = cameraObject->AddComponent<Camera>();
     root->AddComponent<UIEventSystem>()->uiCamera = camera;
     BuildMessageBox(root);
+    NoticeLayout::Add(root);
     auto* manager = root->AddComponent<UIManager>();
     manager->cam = camera;
     root->SetActive(true);

@@ -3,6 +3,7 @@
 #include "content/HelpTexts.h"
 #include "content/Palette.h"
 #include "content/Widgets.h"
+#include "sound_language/GameTexts.h"
 #include "sound_language/LocalizationManager.h"
 #include "ui/Sprite.h"
 #include "core/GameObject.h"
@@ -50,37 +51,43 @@ GameObject* Build(GameObject* parent)
     // At the top right corner, clear of the battle's rank line.
     Widgets::AddButton(root, "btnOption", {250, 600, 0}, 100, 56, open, "MENU", Palette::buttonGrey)->depth = 3;
 
-    GameObject* panel = Widgets::AddModal(root, "panel", 2 * Widgets::safeHalfWidth, 820, 3);
+    GameObject* panel = Widgets::AddModal(root, "panel", 2 * Widgets::safeHalfWidth, 920, 3);
     screen->tweenOption = Slide(panel);
-    Widgets::AddLocalized(panel, "title", {0, 340, 0}, "설정", "OPTIONS", 40);
-    Button* sound = Depth(Widgets::AddButton(panel, "btnSound", {0, 220, 0}, 480, 90, Widgets::Call(screen, &S::OnClickSound),
+    Widgets::AddLocalized(panel, "title", {0, 390, 0}, "설정", "OPTIONS", 40);
+    Button* sound = Depth(Widgets::AddButton(panel, "btnSound", {0, 270, 0}, 480, 90, Widgets::Call(screen, &S::OnClickSound),
                                              {}, Palette::buttonBlue),
                           4);
     screen->labelSound = Widgets::AddLocalized(sound->gameObject(), "labelSound", {}, "음량: ON", "SOUND: ON");
-    Button* type = Depth(Widgets::AddButton(panel, "btnType", {0, 110, 0}, 480, 90,
+    Button* type = Depth(Widgets::AddButton(panel, "btnType", {0, 160, 0}, 480, 90,
                                             Widgets::Call(screen, &S::OnClickOptionType), {}, Palette::buttonBlue),
                          4);
     screen->labelType = Widgets::AddLocalized(type->gameObject(), "labelType", {}, "[FFAE00]끌어서 놓는 방법",
                                               "[FFAE00]Drag And Drop");
     // Its two colours, orange and deep blue, need a halo to read on one face.
     screen->labelType->label->outline = true;
-    Button* language = Depth(Widgets::AddButton(panel, "btnLanguage", {0, 0, 0}, 480, 90,
+    Button* language = Depth(Widgets::AddButton(panel, "btnLanguage", {0, 50, 0}, 480, 90,
                                                 Widgets::Call(screen, &S::OnClickOptionLanguage), {}, Palette::buttonBlue),
                              4);
     screen->labelLanguage = Widgets::AddLocalized(language->gameObject(), "labelLanguage", {}, "한국어", "ENGLISH");
-    for (auto* switcher : {screen->labelSound.Get(), screen->labelType.Get(), screen->labelLanguage.Get()})
-        switcher->isAuto = false;
-    Widgets::Caption(Depth(Widgets::AddButton(panel, "btnHelp", {-125, -120, 0}, 230, 80,
+    Widgets::Caption(Depth(Widgets::AddButton(panel, "btnHelp", {-125, -65, 0}, 230, 80,
                                               Widgets::Call(screen, &S::OnClickHelp), {}, Palette::buttonGrey),
                            4),
                      "도움말", "HELP");
-    Widgets::Caption(Depth(Widgets::AddButton(panel, "btnHome", {125, -120, 0}, 230, 80,
+    Widgets::Caption(Depth(Widgets::AddButton(panel, "btnHome", {125, -65, 0}, 230, 80,
                                               Widgets::Call(screen, &S::OnClickOptionHome), {}, Palette::buttonGrey),
                            4),
                      "로비로", "LOBBY");
-    screen->labelID = Widgets::AddLabel(panel, "labelID", {0, -230, 0}, "ID:", 22);
+    screen->labelAccount = Widgets::Caption(Depth(Widgets::AddButton(panel, "btnAccount", {0, -165, 0}, 480, 80,
+                                                                     Widgets::Call(screen, &S::OnClickAccount), {},
+                                                                     Palette::buttonGrey),
+                                                  4),
+                                            GameTexts::signIn.korean, GameTexts::signIn.english);
+    for (auto* switcher : {screen->labelSound.Get(), screen->labelType.Get(), screen->labelLanguage.Get(),
+                           screen->labelAccount.Get()})
+        switcher->isAuto = false;
+    screen->labelID = Widgets::AddLabel(panel, "labelID", {0, -255, 0}, "ID:", 22);
     screen->labelID->maxWidth = 560;
-    Widgets::Caption(Depth(Widgets::AddButton(panel, "btnClose", {0, -330, 0}, 300, 80,
+    Widgets::Caption(Depth(Widgets::AddButton(panel, "btnClose", {0, -360, 0}, 300, 80,
                                               Widgets::Call(screen, &S::OnClickOptionClose), {}, Palette::buttonRed),
                            4),
                      "닫기", "CLOSE");

@@ -99,7 +99,7 @@ Shape WorldShape(const std::string& name)
 
 Shape ScreenShape(const std::string& name)
 {
-    static constexpr std::array<std::pair<const char*, Shape>, 10> kNames{{
+    static constexpr std::array<std::pair<const char*, Shape>, 11> kNames{{
         {"panel", Shape::Panel},
         {"cover", Shape::Panel},
         {"roundPanel", Shape::RoundPanel},
@@ -109,6 +109,7 @@ Shape ScreenShape(const std::string& name)
         {"ring", Shape::Outline},
         {"nextWarning", Shape::Outline},
         {"logo", Shape::Logo},
+        {"check", Shape::Check},
         {"circle", Shape::Dot},
     }};
     for (const auto& [key, shape] : kNames)
@@ -699,7 +700,7 @@ void SceneRenderer::AddLabel(const Label& label, const View& view, int layer)
 {
     const auto& runs = label.runs();
     int lines = label.lineCount();
-    if (runs.empty() || lines <= 0 || label.fontSize <= 0)
+    if (label.fontSize <= 0)
         return;
     const GameObject& o = *label.gameObject();
     Vector2 s = view.ScaleOf(o);
@@ -707,6 +708,19 @@ void SceneRenderer::AddLabel(const Label& label, const View& view, int layer)
     float px = static_cast<float>(label.fontSize) * k * s.y;
     if (px < 1)
         return;
+    if (runs.empty() || lines <= 0) {
+        // An empty field being edited still shows where typing goes.
+        if (label.caret) {
+            Vector2 at = view.ToScreen(o.position());
+            float halfBox = label.size.x * k * s.x * 0.5f;
+            if (label.alignment == Label::Alignment::Left)
+                at.x -= halfBox;
+            else if (label.alignment == Label::Alignment::Right)
+                at.x += halfBox;
+            AddCaret(label, at, px, layer);
+        }
+        return;
+    }
 
     Element e;
     e.firstRun = static_cast<std::uint32_t>(runWidths.size());
@@ -749,6 +763,32 @@ void SceneRenderer::AddLabel(const Label& label, const View& view, int layer)
     e.color = label.FinalColor();
     e.scale = px;
     e.b.y = spacing;
+    e.layer = layer;
+    Push(e);
+    if (label.caret) {
+        // After the last line's last character, where the field takes what is typed next.
+        std::size_t last = e.firstLine + static_cast<std::size_t>(lines - 1);
+        Canvas::Rect text = TextBox(e);
+        float lineW = lineWidths[last];
+        float x = e.rect.x + lineW;
+        if (label.alignment == Label::Alignment::Center)
+            x += (e.rect.w - lineW) * 0.5f;
+        else if (label.alignment == Label::Alignment::Right)
+            x += e.rect.w - lineW;
+        float lineH = lineHeights[last];
+        AddCaret(label, {x, text.y + text.h - lineH * 0.5f}, lineH, layer);
+    }
+}
+
+void SceneRenderer::AddCaret(const Label& label, Vector2 at, float height, int layer)
+{
+    Element e;
+    e.shape = Shape::Caret;
+    e.object = label.gameObject();
+    e.source = &label;
+    float width = std::max(2.0f, height * 0.08f);
+    e.rect = {at.x - width * 0.5f, at.y - height * 0.5f, width, height};
+    e.color = label.FinalColor();
     e.layer = layer;
     Push(e);
 }
@@ -794,7 +834,9 @@ void SceneRenderer::Paint(const Element& e)
     }
     case Shape::Outline: c.StrokeRect(r, e.color, std::max(2.0f, 5 * e.scale), side * 0.5f); break;
     case Shape::Logo: Glyphs::Logo(c, r, e.color, Faded(Palette::backdrop, e.color.a)); break;
+    case Shape::Check: Glyphs::Check(c, mid.x, mid.y, side, e.color); break;
     case Shape::Bar: c.FillRect(r, e.color, side * 0.5f); break;
+    case Shape::Caret: c.FillRect(r, e.color); break;
     case Shape::Dot: c.FillCircle(mid.x, mid.y, side * 0.5f, e.color); break;
     case Shape::Label: PaintLabel(e); break;
     default: PaintWorld(e); break;
@@ -1019,9 +1061,11 @@ const char* SceneRenderer::ShapeName(Shape shape)
     case Shape::ButtonFace: return "button";
     case Shape::Outline: return "outline";
     case Shape::Logo: return "logo";
+    case Shape::Check: return "check";
     case Shape::Bar: return "bar";
     case Shape::Texture: return "texture";
     case Shape::Label: return "label";
+    case Shape::Caret: return "caret";
     }
     return "?";
 }

@@ -57,9 +57,11 @@ public:
         ButtonFace,
         Outline,
         Logo,
+        Check,
         Bar,
         Texture,
         Label,
+        Caret,
     };
 
     // One element of a frame, in screen pixels.
@@ -148,6 +150,8 @@ private:
     void AddScreenSprite(const Sprite& sprite, int depth);
     void AddTexture(const UITexture& texture, int depth);
     void AddLabel(const Label& label, const View& view, int layer);
+    // A label's text cursor: a bar of the text's colour and a line's height, centred on at.
+    void AddCaret(const Label& label, Vector2 at, float height, int layer);
     // Measures a label's runs and lines at a font size into its entries of the lists.
     void MeasureLabel(const Label& label, const Element& e, float px);
     float WidestLine(const Element& e, int lines) const;

@@ -3,6 +3,8 @@
 #include "core/BoxCollider.h"
 #include "content/Palette.h"
 #include "core/GameObject.h"
+#include "core/TweenAlpha.h"
+#include "core/TweenScale.h"
 #include "sound_language/LocalizationManager.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -81,6 +83,35 @@ LocalizationManager* Widgets::Caption(Button* button, std::string_view korean, s
     if (Label* label = caption->label.Get(); label && face)
         label->maxWidth = face->size.x - kCaptionInset;
     return caption;
+}
+
+TweenAlpha* Widgets::AddFade(GameObject* o, float hold, float duration)
+{
+    auto* fade = o->AddComponent<TweenAlpha>();
+    fade->from = 1;
+    fade->to = 0;
+    fade->delay = hold;
+    fade->duration = duration;
+    fade->SetEnabled(false);
+    return fade;
+}
+
+TweenScale* Widgets::AddPunch(GameObject* o, float from, float duration)
+{
+    auto* punch = o->AddComponent<TweenScale>();
+    punch->from = Vector3{from, from, from};
+    punch->to = Vector3::One();
+    punch->duration = duration;
+    punch->SetEnabled(false);
+    return punch;
+}
+
+void Widgets::HideAtEnd(Tween& tween, GameObject* o)
+{
+    tween.onFinished = [ref = Ref<GameObject>(o)] {
+        if (GameObject* g = ref.Get())
+            g->SetActive(false);
+    };
 }
 
 } // namespace rd

@@ -14,6 +14,9 @@ class GameObject;
 class Label;
 class LocalizationManager;
 class Sprite;
+class Tween;
+class TweenAlpha;
+class TweenScale;
 
 // Small builders the layouts share: labels, localised labels, panels and buttons, positioned in
 // virtual pixels of the screen camera.
@@ -53,6 +56,13 @@ public:
     // A button with its touch area, its face and a caption; the handler runs on a click.
     static Button* AddButton(GameObject* parent, std::string name, Vector3 at, float width, float height,
                              std::function<void()> onClick, std::string_view caption = {}, Color face = Color::White());
+
+    // A fade of a graphic from full to nothing after a hold; switched off until played.
+    static TweenAlpha* AddFade(GameObject* o, float hold, float duration);
+    // A pop from larger to the object's size; switched off until played.
+    static TweenScale* AddPunch(GameObject* o, float from, float duration);
+    // Hides the object when the tween ends.
+    static void HideAtEnd(Tween& tween, GameObject* o);
 };
 
 } // namespace rd

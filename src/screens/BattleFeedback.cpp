@@ -22,20 +22,6 @@ float BattleFeedback::HitDamage(std::size_t k) const
     return pendingHits[k].fresh || (o && o->activeSelf()) ? hits[k].damage : 0;
 }
 
-void BattleFeedback::Play(const Beat& beat)
-{
-    GameObject* o = beat.object.Get();
-    if (!o)
-        return;
-    o->SetActive(true);
-    for (const Ref<Tween>& ref : beat.tweens) {
-        if (Tween* t = ref.Get()) {
-            t->PlayForward();
-            t->ResetToBeginning();
-        }
-    }
-}
-
 Vector3 BattleFeedback::ScreenPlaceOf(Vector3 world)
 {
     if (!playCamera)
@@ -65,7 +51,7 @@ void BattleFeedback::Float(Floater& floater, Vector3 world, Vector3 offset)
     Vector3 start = o->localPosition + offset;
     rise->from = start;
     rise->to = start + Vector3{0, riseHeight, 0};
-    Play(floater.beat);
+    floater.beat.Play();
 }
 
 void BattleFeedback::OnMonsterHit(const Monster& monster, float damage)
@@ -130,9 +116,11 @@ void BattleFeedback::OnMonsterKilled(const MonsterManager& /*stages*/, const Kil
     nextKill = (nextKill + 1) % killCap;
 }
 
-void BattleFeedback::OnStageCleared(std::int32_t /*stage*/) { Play(stageClear); }
+void BattleFeedback::OnStageCleared(std::int32_t /*stage*/) { stageClear.Play(); }
 
-void BattleFeedback::OnBossSpawned(const Monster& /*boss*/) { Play(bossWarning); }
+void BattleFeedback::OnAutoPlayStopped(std::int32_t /*stage*/) { autoStopped.Play(); }
+
+void BattleFeedback::OnBossSpawned(const Monster& /*boss*/) { bossWarning.Play(); }
 
 void BattleFeedback::ShowNotice(std::int32_t neverEffect)
 {
@@ -140,7 +128,7 @@ void BattleFeedback::ShowNotice(std::int32_t neverEffect)
         return;
     if (Label* label = labelSpecialNotice.Get())
         label->SetText(UIGameMenu::SpecialStageText(neverEffect));
-    Play(specialNotice);
+    specialNotice.Play();
 }
 
 void BattleFeedback::OnRunStarted(const MonsterManager& stages)
@@ -155,7 +143,7 @@ void BattleFeedback::OnStageStarted(const MonsterManager& stages) { ShowNotice(s
 void BattleFeedback::OnRunLost()
 {
     if (GameObject* panel = gameEnd.Get(); panel && panel->activeSelf())
-        Play(endSting);
+        endSting.Play();
 }
 
 } // namespace rd

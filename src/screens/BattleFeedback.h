@@ -7,6 +7,7 @@
 #include "core/Tween.h"
 #include "core/TweenPosition.h"
 #include "core/Vector3.h"
+#include "screens/Beat.h"
 #include "ui/Label.h"
 
 #include <fmt/format.h>
@@ -20,7 +21,7 @@ namespace rd {
 
 // What a battle answers back with on the battle screen: damage numbers floating up from hits, a
 // pop with the coins of a kill, the stage-clear banner, the boss warning, the notice of a special
-// stage and the sting of a lost run. Everything is made once by the layout and reused; past the
+// stage, the word that the ad break switched auto play off and the sting of a lost run. Everything is made once by the layout and reused; past the
 // caps the oldest item is taken again, so a crowded frame allocates nothing.
 class BattleFeedback : public Component, private BattleListener {
 public:
@@ -36,12 +37,7 @@ public:
     // Screen pixels a floating text rises.
     static constexpr float riseHeight = 70;
 
-    // Something shown for a moment: its object and the tweens that play it from the start (the
-    // layout hides the object when they end).
-    struct Beat {
-        Ref<GameObject> object;
-        std::array<Ref<Tween>, 4> tweens{};
-    };
+    using Beat = rd::Beat;
     // A text that floats up from where something happened.
     struct Floater {
         Beat beat;
@@ -54,6 +50,8 @@ public:
     Beat stageClear;
     Beat bossWarning;
     Beat specialNotice;
+    // Auto play switched itself off at the ad break.
+    Beat autoStopped;
     // The forbidden skill, large, inside the special-stage notice.
     Ref<Label> labelSpecialNotice;
     // A flash over the screen and a punch of the end panel as it opens.
@@ -84,13 +82,13 @@ private:
 
     void OnRunStarted(const MonsterManager& stages) override;
     void OnStageCleared(std::int32_t stage) override;
+    void OnAutoPlayStopped(std::int32_t stage) override;
     void OnStageStarted(const MonsterManager& stages) override;
     void OnBossSpawned(const Monster& boss) override;
     void OnMonsterKilled(const MonsterManager& stages, const Kill& kill) override;
     void OnRunLost() override;
     void OnMonsterHit(const Monster& monster, float damage) override;
 
-    static void Play(const Beat& beat);
     // Starts a floater at a world place's spot on screen, offset in screen pixels (up = +y).
     void Float(Floater& floater, Vector3 world, Vector3 offset);
     void ShowNotice(std::int32_t neverEffect);

@@ -6,7 +6,15 @@
 namespace rd {
 
 // The kind of a screen; also its slot in the screen manager and its layout's name.
-enum class UITYPE : std::int32_t { UIGameMenu = 0, UIGameStart = 1, UILoading = 2, UIRank = 3, UIOption = 4, UIMessage = 5 };
+enum class UITYPE : std::int32_t {
+    UIGameMenu = 0,
+    UIGameStart = 1,
+    UILoading = 2,
+    UIRank = 3,
+    UIOption = 4,
+    UIMessage = 5,
+    UIAchievement = 6,
+};
 
 // Base of every screen: a component on the screen's root object.
 class UIBase : public Component {

@@ -23,6 +23,7 @@ std::string_view UIManager::KindName(UITYPE uiType)
     case UITYPE::UIRank: return "UIRank";
     case UITYPE::UIOption: return "UIOption";
     case UITYPE::UIMessage: return "UIMessage";
+    case UITYPE::UIAchievement: return "UIAchievement";
     }
     return "";
 }

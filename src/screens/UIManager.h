@@ -17,7 +17,7 @@ namespace rd {
 // routes the back key to the open screens. Lives for the whole run, with every screen under it.
 class UIManager : public Singleton<UIManager> {
 public:
-    static constexpr std::size_t kKinds = 6;
+    static constexpr std::size_t kKinds = 7;
 
     // The camera that draws the screens.
     Ref<Camera> cam;

@@ -7,11 +7,14 @@
 #include "core/Saturating.h"
 #include "core/SettingsStore.h"
 #include "data/PlayerData.h"
+#include "data/PlayerSettings.h"
 #include "screens/LobbyReturn.h"
 #include "screens/UIGameMenu.h"
 #include "screens/UIGameStart.h"
 #include "screens/UIManager.h"
 #include "services/Global.h"
+#include "services/GooglePlayGameInfo.h"
+#include "sound_language/GameTexts.h"
 #include "sound_language/AudioManager.h"
 
 #include <fmt/format.h>
@@ -75,6 +78,29 @@ void UIOption::Init()
         l->GetLanguageString(language, TypeText(language, global->dragType));
     if (LocalizationManager* l = labelLanguage.Get())
         l->GetLanguageString(language, LanguageText(language));
+    ShowAccount();
+}
+
+void UIOption::ShowAccount()
+{
+    LocalizationManager* l = labelAccount.Get();
+    if (!l)
+        return;
+    // Quietly: the options can show before the games manager exists.
+    GooglePlayGameInfo* games = Engine::FindObjectOfType<GooglePlayGameInfo>();
+    int language = PlayerSettings::Current().language;
+    l->GetLanguageString(language, (games && games->IsSignedIn() ? GameTexts::signOut : GameTexts::signIn).In(language));
+}
+
+void UIOption::OnClickAccount()
+{
+    if (GooglePlayGameInfo* games = GooglePlayGameInfo::Inst()) {
+        if (games->IsSignedIn())
+            games->SignOut();
+        else
+            games->SignIn();
+    }
+    Click();
 }
 
 void UIOption::OnClickOption(bool goHome)

@@ -9,13 +9,15 @@
 namespace rd {
 
 // The options panel over the lobby or the battle: sound, placement mode, language, the device id,
-// help, and in a battle the way back to the lobby.
+// help, signing in and out of the games service, and in a battle the way back to the lobby.
 class UIOption : public UIBase {
 public:
     Ref<LocalizationManager> labelSound;
     Ref<LocalizationManager> labelType;
     Ref<LocalizationManager> labelLanguage;
     Ref<Label> labelID;
+    // The account button's caption: what a press does, sign out or sign in.
+    Ref<LocalizationManager> labelAccount;
     // The confirmation of the return to the lobby.
     Ref<GameObject> objHome;
     // Slide of the panel: forwards brings it out.
@@ -35,6 +37,10 @@ public:
     void OnClickLobby();
     void OnClickHelp();
     void OnClickHelpClose();
+    // Signs the player out of the games service, or in when nobody is signed in.
+    void OnClickAccount();
+    // Sets the account button's caption by whether the player is signed in now.
+    void ShowAccount();
 
     bool OnEscape() override;
 

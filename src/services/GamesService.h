@@ -27,6 +27,8 @@ public:
     virtual void Authenticate(std::function<void(bool success)> callback) = 0;
     // Whether the service has a signed-in local user right now.
     virtual bool IsAuthenticated() const = 0;
+    // The signed-in user's name at the service, for greeting them.
+    virtual std::string UserName() const = 0;
     // Reports an achievement's progress in percent (100 = unlocked); nothing comes back.
     virtual void ReportProgress(const std::string& id, double percent) = 0;
     // Opens the service's own achievements screen.

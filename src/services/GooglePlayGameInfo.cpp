@@ -1,8 +1,16 @@
 #include "services/GooglePlayGameInfo.h"
 
 #include "core/Debug.h"
+#include "core/Engine.h"
+#include "data/PlayerSettings.h"
+#include "screens/NoticeBanner.h"
+#include "screens/UIManager.h"
+#include "screens/UIOption.h"
 #include "services/GPGSIds.h"
 #include "services/LocalGamesService.h"
+#include "sound_language/GameTexts.h"
+
+#include <fmt/format.h>
 
 namespace rd {
 
@@ -30,9 +38,11 @@ void GooglePlayGameInfo::Start()
 
 void GooglePlayGameInfo::OnDestroy() { Service().SignOut(); }
 
-void GooglePlayGameInfo::SignIn()
+void GooglePlayGameInfo::SignIn() { SignIn({}); }
+
+void GooglePlayGameInfo::SignIn(std::function<void()> onSignedIn)
 {
-    Service().Authenticate([self = Ref<GooglePlayGameInfo>(this)](bool success) {
+    Service().Authenticate([self = Ref<GooglePlayGameInfo>(this), onSignedIn = std::move(onSignedIn)](bool success) {
         if (success) {
             Debug::Log(">>> Sucess Login <<<");
             if (self)
@@ -42,7 +52,35 @@ void GooglePlayGameInfo::SignIn()
             if (self)
                 self->isLogin = false;
         }
+        if (!self)
+            return;
+        self->Tell(success ? Account::SignedIn : Account::SignInFailed);
+        if (success && onSignedIn)
+            onSignedIn();
     });
+}
+
+void GooglePlayGameInfo::SignOut()
+{
+    Service().SignOut();
+    Tell(Account::SignedOut);
+}
+
+bool GooglePlayGameInfo::IsSignedIn() { return Service().IsAuthenticated(); }
+
+void GooglePlayGameInfo::Tell(Account what)
+{
+    int language = PlayerSettings::Current().language;
+    if (NoticeBanner* notice = NoticeBanner::Find()) {
+        if (what == Account::SignedIn)
+            notice->Show(fmt::format(fmt::runtime(GameTexts::signedIn.In(language)), Service().UserName()));
+        else
+            notice->Show((what == Account::SignedOut ? GameTexts::signedOut : GameTexts::signInFailed).In(language));
+    }
+    // Quietly: a service without screens (a test of its own) has no options to refresh.
+    UIManager* screens = Engine::FindObjectOfType<UIManager>();
+    if (screens && screens->isExist<UIOption>())
+        screens->GetUI<UIOption>()->ShowAccount();
 }
 
 void GooglePlayGameInfo::UnlockAchievement(int score)
@@ -62,11 +100,26 @@ void GooglePlayGameInfo::ShowAchievementUI()
         return;
     if (!Service().IsAuthenticated()) {
         Service().Authenticate([self = Ref<GooglePlayGameInfo>(this)](bool success) {
-            if (success && self)
+            if (!self)
+                return;
+            self->Tell(success ? Account::SignedIn : Account::SignInFailed);
+            if (success)
                 self->Service().ShowAchievementsUI();
         });
     }
     Service().ShowAchievementsUI();
+}
+
+void GooglePlayGameInfo::OnClickAchievements()
+{
+    if (isLogin) {
+        ShowAchievementUI();
+        return;
+    }
+    SignIn([self = Ref<GooglePlayGameInfo>(this)] {
+        if (self)
+            self->ShowAchievementUI();
+    });
 }
 
 } // namespace rd

@@ -2,9 +2,10 @@
 
 #include "core/Debug.h"
 #include "core/Engine.h"
-#include "core/GameObject.h"
 #include "core/Platform.h"
-#include "services/AchievementsOverlay.h"
+#include "core/SettingsStore.h"
+#include "screens/UIAchievement.h"
+#include "screens/UIManager.h"
 #include "services/GPGSIds.h"
 #include "services/ServiceRelay.h"
 
@@ -69,6 +70,11 @@ void LocalGamesService::Authenticate(std::function<void(bool success)> callback)
     });
 }
 
+std::string LocalGamesService::UserName() const
+{
+    return Engine::Exists() ? SettingsStore::GetString("NickName", "GUEST") : std::string("GUEST");
+}
+
 void LocalGamesService::ReportProgress(const std::string& id, double percent)
 {
     reports.push_back({id, percent});
@@ -98,21 +104,23 @@ void LocalGamesService::ShowAchievementsUI()
         DebugLine("achievements screen needs a signed-in user");
         return;
     }
-    if (!Engine::Exists())
+    // Quietly: a service without screens (a test of its own) only records the request.
+    UIManager* screens = Engine::Exists() ? Engine::FindObjectOfType<UIManager>() : nullptr;
+    if (!screens)
         return;
-    if (!overlay) {
-        GameObject* object = GameObject::Create("AchievementsOverlay");
-        Object::DontDestroyOnLoad(object);
-        overlay = object->AddComponent<AchievementsOverlay>();
-    }
-    std::vector<AchievementsOverlay::Entry> list;
+    if (!screens->isExist<UIAchievement>())
+        screens->LoadUI(UITYPE::UIAchievement, true);
+    UIAchievement* screen = screens->isExist<UIAchievement>() ? screens->GetUI<UIAchievement>() : nullptr;
+    if (!screen)
+        return;
+    std::vector<UIAchievement::Entry> list;
     int stage = 10;
     for (std::string& id : GPGSIds::StageAchievements()) {
         bool isUnlocked = IsUnlocked(id);
         list.push_back({stage, std::move(id), isUnlocked});
         stage += 10;
     }
-    overlay->Open(std::move(list));
+    screen->Open(std::move(list));
 }
 
 void LocalGamesService::SignOut()

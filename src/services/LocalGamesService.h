@@ -1,5 +1,4 @@
 #pragma once
-#include "core/Ref.h"
 #include "services/GamesService.h"
 
 #include <memory>
@@ -10,12 +9,10 @@
 
 namespace rd {
 
-class AchievementsOverlay;
-
 // The games service kept on this device. Sign-in succeeds unless failSignIn is set, and its answer
 // comes on the next frame, as a real service's would. Achievements reported at 100 % while signed in
-// are kept in achievements.json of the data folder; the achievements screen is the
-// "AchievementsOverlay" object. Every report and screen request is recorded, for tests and the bot.
+// are kept in achievements.json of the data folder; the achievements screen is the screens' own
+// UIAchievement. Every report and screen request is recorded, for tests and the bot.
 class LocalGamesService final : public GamesService {
 public:
     // One progress report as the game sent it.
@@ -37,9 +34,11 @@ public:
     void Authenticate(std::function<void(bool success)> callback) override;
     // Whether a user is signed in.
     bool IsAuthenticated() const override { return authenticated; }
+    // This device's player goes by their nickname in the game ("GUEST" before they chose one).
+    std::string UserName() const override;
     // Records the report; at 100 % while signed in the achievement is unlocked and saved.
     void ReportProgress(const std::string& id, double percent) override;
-    // Records the request; with a signed-in user it opens (or reopens) the overlay.
+    // Records the request; with a signed-in user it opens (or reopens) the achievements screen.
     void ShowAchievementsUI() override;
     // Signs the user out.
     void SignOut() override;
@@ -77,7 +76,6 @@ private:
     std::vector<Report> reports;
     int signInRequests = 0;
     int uiRequests = 0;
-    Ref<AchievementsOverlay> overlay;
     // Answers still on their way hold this weakly and are dropped once the service is gone.
     std::shared_ptr<bool> lifetime = std::make_shared<bool>(true);
 };

@@ -5,10 +5,13 @@
 #include "core/GameObject.h"
 #include "core/Input.h"
 #include "core/Platform.h"
+#include "core/Time.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/UIEventSystem.h"
 #include "ui/Utf8.h"
+
+#include <cmath>
 
 namespace rd {
 
@@ -66,6 +69,20 @@ void InputField::Update()
         }
     }
     Show();
+    ShowCaret();
+}
+
+void InputField::ShowCaret()
+{
+    Label* l = TargetLabel();
+    if (!l)
+        return;
+    if (!focused) {
+        l->caret = false;
+        return;
+    }
+    caretTime = std::fmod(caretTime + Time::deltaTime, 2 * caretBlink);
+    l->caret = caretTime < caretBlink;
 }
 
 void InputField::OnDisable()
@@ -103,6 +120,9 @@ void InputField::SetFocused(bool on)
     if (on == focused)
         return;
     focused = on;
+    caretTime = 0;
+    if (Label* l = TargetLabel(); l && !on)
+        l->caret = false;
     if (on) {
         Engine::Current().platform().SetTextInput(true);
         return;
@@ -153,6 +173,9 @@ void InputField::Show()
     // Hangul composes one syllable at a time, so the copy stays within the small-string buffer.
     if (focused)
         shown.append(Engine::Current().platform().CompositionText());
+    // Steady while the player types or composes, so the caret never hides right where the text grows.
+    if (shown != l->text())
+        caretTime = 0;
     l->SetText(shown);
 }
 

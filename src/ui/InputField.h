@@ -16,10 +16,14 @@ class UIEventSystem;
 // focus away. While focused it asks the platform for text input, appends what is typed (whole UTF-8
 // characters, at most maxLength of them), shows the input method's composition after the value
 // without committing it, deletes one character per Backspace (left to the input method while it is
-// composing) and reports Enter as a submit, which also ends the focus. The field must sit under the
-// UIEventSystem's object (the UI root).
+// composing) and reports Enter as a submit, which also ends the focus. While focused, a caret blinks
+// after the shown text (the composition included), steady for a moment after each change. The field
+// must sit under the UIEventSystem's object (the UI root).
 class InputField : public Component {
 public:
+    // Seconds the caret shows, then as long hidden.
+    static constexpr float caretBlink = 0.5f;
+
     // The label showing the text; none given = the Label on this object. Shown without markup.
     Ref<Label> label;
     // Most characters (not bytes) the value takes; 0 = no limit.
@@ -53,9 +57,13 @@ private:
     bool Append(std::string_view typed);
     void Changed();
     void Show();
+    // Blinks the caret on the label while focused; none otherwise.
+    void ShowCaret();
 
     std::string text;
     std::string shown;
+    // Seconds since the caret last came on steady.
+    float caretTime = 0;
     Ref<UIEventSystem> eventSystem;
     bool focused = false;
     bool reportedNoEventSystem = false;

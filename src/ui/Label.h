@@ -44,6 +44,8 @@ public:
     // Each run drawn over a thin halo of black or white, whichever stands out more from the run's
     // colour, so that any markup colour reads on any ground.
     bool outline = false;
+    // A text cursor after the last character, as an input field shows while it is edited.
+    bool caret = false;
 
     // The text as given.
     const std::string& text() const { return value; }

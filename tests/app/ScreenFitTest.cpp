@@ -3,10 +3,14 @@
 #include "battle/MonsterManager.h"
 #include "core/SettingsStore.h"
 #include "data/PlayerData.h"
+#include "battle/BattleEvents.h"
+#include "screens/NoticeBanner.h"
+#include "screens/UIAchievement.h"
 #include "screens/UIGameMenu.h"
 #include "screens/UIOption.h"
 #include "screens/UIRank.h"
 #include "services/Global.h"
+#include "services/GooglePlayGameInfo.h"
 #include "support/ScriptedServer.h"
 #include "ui/InputField.h"
 #include "ui/Label.h"
@@ -236,11 +240,19 @@ TEST_P(ScreenFitTest, LobbyAndItsPanels)
 {
     IntoLobby();
     Check("lobby");
+    Tap("btnSignIn");
+    // Past its pop, before its fade.
+    Frames(20);
+    Check("lobby, signed in");
+    Frames(60 * 3);
 
     Tap("btnNickName");
-    Screen<UIGameStart>()->uiInput->SetValue(LongName());
+    InputField* input = Screen<UIGameStart>()->uiInput.Get();
+    input->SetValue(LongName());
+    input->Focus();
     Settle();
-    Check("nickname");
+    ASSERT_TRUE(RunUntil([&] { return input->label->caret; }, 60));
+    Check("nickname, being edited");
     Screen<UIGameStart>()->OnClickCloseNickName();
 
     PressBack();
@@ -254,6 +266,9 @@ TEST_P(ScreenFitTest, LobbyAndItsPanels)
     Tap("btnType");
     Settle();
     Check("options, the other placement mode");
+    Tap("btnAccount");
+    Frames(20);
+    Check("options, signed out");
     Tap("btnHelp");
     Settle();
     Check("help");
@@ -294,6 +309,23 @@ TEST_P(ScreenFitTest, RankingOffline)
     Check("ranking offline");
 }
 
+TEST_P(ScreenFitTest, Awards)
+{
+    IntoLobby();
+    // The first press signs in and opens the screen; two stages reached, it shows them lit.
+    Tap("btnAchievements");
+    ASSERT_TRUE(RunUntil([&] { return Screen<UIAchievement>() != nullptr; }, 10));
+    Screen<UIAchievement>()->OnClickClose();
+    GooglePlayGameInfo::Inst()->UnlockAchievement(10);
+    GooglePlayGameInfo::Inst()->UnlockAchievement(60);
+    Frames(60 * 3);
+    Tap("btnAchievements");
+    ASSERT_NE(Screen<UIAchievement>(), nullptr);
+    ASSERT_TRUE(Screen<UIAchievement>()->entries.at(5).unlocked);
+    Settle();
+    Check("awards");
+}
+
 TEST_P(ScreenFitTest, QuickStartLoadingBattleAndEnd)
 {
     IntoLobby();
@@ -328,9 +360,26 @@ TEST_P(ScreenFitTest, QuickStartLoadingBattleAndEnd)
         menu->SetSpecialStage(skill);
         Check(fmt::format("battle, special stage {}", skill));
     }
+    BattleEvents::Announce(&BattleListener::OnAutoPlayStopped, 1000);
+    Frames(20);
+    Check("battle, auto play stopped");
+    Settle();
 
     Tap("btnOption");
     Settle();
+    Tap("btnAccount");
+    Frames(20);
+    Check("battle options, signed in");
+    {
+        // The notice takes the taps that land on it: over a battle it keeps off the battle's buttons.
+        const Element* strip = Drawn(NoticeBanner::Find()->beat.object.Get());
+        ASSERT_NE(strip, nullptr);
+        for (const char* name : {"btnRandom", "btnNext", "btnSpeed", "btnUpgrade0", "btnAttackType1"}) {
+            const Element* button = Drawn(ButtonFinder::Find(name)->gameObject());
+            ASSERT_NE(button, nullptr) << name;
+            EXPECT_FALSE(Overlap(strip->rect, button->rect)) << name;
+        }
+    }
     Tap("btnHome");
     Settle();
     Check("leave the battle?");

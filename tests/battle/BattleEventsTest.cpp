@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace rd {
@@ -28,6 +29,7 @@ public:
 
     void OnSaveRun(const SaveData& save) override { lines.push_back(fmt::format("save {}", save.stage)); }
     void OnAdBreak(std::int32_t stage) override { lines.push_back(fmt::format("ad break {}", stage)); }
+    void OnAutoPlayStopped(std::int32_t stage) override { lines.push_back(fmt::format("auto stopped {}", stage)); }
     void OnStageCleared(std::int32_t stage) override
     {
         lines.push_back(fmt::format("cleared {}", stage));
@@ -80,23 +82,27 @@ TEST_F(BattleEventsTest, ListenersHearInTheOrderTheyCameAndOneThatLeavesHearsNoM
 
 TEST_F(BattleEventsTest, AStageEndAnnouncesTheSaveTheAdBreakTheClearedAndTheNextStageInOrder)
 {
-    const std::vector<std::pair<int, std::vector<std::string>>> table{
-        {9, {"cleared 9", "started 10"}},
-        {10, {"save 11", "cleared 10", "started 11"}},
-        {49, {"save 50", "cleared 49", "started 50"}},
-        {50, {"save 51", "ad break 50", "cleared 50", "started 51"}},
-        {60, {"save 61", "ad break 60", "cleared 60", "started 61"}},
+    // Stage, auto play on, what is heard.
+    const std::vector<std::tuple<int, bool, std::vector<std::string>>> table{
+        {9, false, {"cleared 9", "started 10"}},
+        {10, false, {"save 11", "cleared 10", "started 11"}},
+        {49, true, {"save 50", "cleared 49", "started 50"}},
+        {50, false, {"save 51", "ad break 50", "cleared 50", "started 51"}},
+        {50, true, {"save 51", "ad break 50", "auto stopped 50", "cleared 50", "started 51"}},
+        {55, true, {"save 56", "cleared 55", "started 56"}},
+        {60, true, {"save 61", "ad break 60", "auto stopped 60", "cleared 60", "started 61"}},
     };
-    for (const auto& [stage, expected] : table) {
+    for (const auto& [stage, autoPlay, expected] : table) {
         engine.reset();
         SetUp();
         SettingsStore::DeleteKey("SaveFile");
         StartBattle(stage);
         HoldFire();
         Hearing hearing;
+        stages().isAuto = autoPlay;
         ClearStage();
         std::erase_if(hearing.lines, [](const std::string& line) { return line.starts_with("kill") || line.starts_with("boss"); });
-        EXPECT_THAT(hearing.lines, ElementsAreArray(expected)) << "stage " << stage;
+        EXPECT_THAT(hearing.lines, ElementsAreArray(expected)) << "stage " << stage << " auto " << autoPlay;
         EXPECT_EQ(SettingsStore::HasKey("SaveFile"), stage >= 10) << "the saving service kept stage " << stage;
         if (stage % 10 == 0) {
             EXPECT_EQ(menu().labelMode->text(), "NEXT") << "the battle screen heard the ad break";

@@ -146,6 +146,40 @@ TEST_F(ScreenDrawTest, AlignmentPlacesEachLineInTheLabelsBox)
     }
 }
 
+TEST_F(ScreenDrawTest, ACaretStandsAfterTheLastLinesLastCharacterAndOnAnEmptyTextWhereTypingStarts)
+{
+    // "ab" is 30 pixels wide, each line 30 high; the label centres on (690, 960), its box 200 wide.
+    const std::tuple<const char*, Label::Alignment, float, float> cases[] = {
+        {"ab", Label::Alignment::Center, 705, 960},
+        {"ab", Label::Alignment::Left, 570, 960},
+        {"ab", Label::Alignment::Right, 840, 960},
+        {"abcd\nab", Label::Alignment::Center, 705, 975},
+        {"", Label::Alignment::Center, 690, 960},
+        {"", Label::Alignment::Left, 540, 960},
+    };
+    Label* label = AddLabel(screen, "label", {100, 0, 0}, "");
+    label->size = {200, 0};
+    label->color = {0.2f, 0.4f, 0.6f, 1};
+    for (auto [text, alignment, x, y] : cases) {
+        SCOPED_TRACE(testing::Message() << '"' << text << "\" " << static_cast<int>(alignment));
+        label->SetText(text);
+        label->alignment = alignment;
+        label->caret = true;
+        Draw();
+        const SceneRenderer::Element& caret = renderer.elements().back();
+        ASSERT_EQ(caret.shape, SceneRenderer::Shape::Caret);
+        EXPECT_NEAR(caret.rect.x + caret.rect.w * 0.5f, x, 0.01f);
+        EXPECT_NEAR(caret.rect.y + caret.rect.h * 0.5f, y, 0.01f);
+        EXPECT_FLOAT_EQ(caret.rect.h, 30);
+        EXPECT_EQ(caret.color, label->color);
+
+        label->caret = false;
+        Draw();
+        EXPECT_TRUE(std::none_of(renderer.elements().begin(), renderer.elements().end(),
+                                 [](const auto& e) { return e.shape == SceneRenderer::Shape::Caret; }));
+    }
+}
+
 TEST_F(ScreenDrawTest, ATextWiderThanItsMaxWidthShrinksToIt)
 {
     // Font 20 is 30 pixels, each character 15: ten of them are 150 pixels, a 50-virtual-pixel limit

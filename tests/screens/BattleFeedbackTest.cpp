@@ -1,14 +1,17 @@
 #include "CountingAllocator.h"
 #include "battle/BattleEvents.h"
 #include "core/Resources.h"
+#include "data/PlayerSettings.h"
 #include "screens/BattleFeedback.h"
 #include "support/PlayFixture.h"
 #include "ui/ButtonFinder.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace rd {
@@ -130,6 +133,42 @@ TEST_F(BattleFeedbackTest, AKillPopsItsCoinsAndAClearedStageABossAndASpecialStag
     StartBattle(105);
     EXPECT_TRUE(Shown(feedback().specialNotice));
     EXPECT_EQ(feedback().labelSpecialNotice->text(), UIGameMenu::SpecialStageText(1));
+}
+
+TEST_F(BattleFeedbackTest, AutoPlaySwitchedOffByTheAdBreakIsSaidInThePlayersLanguage)
+{
+    // Stage, auto play on, language, what the banner says (nothing when it stays hidden).
+    const std::tuple<int, bool, int, const char*> cases[] = {
+        {50, true, 1, "Tap NEXT to go on"},
+        {70, true, 0, "NEXT를 눌러 계속하세요"},
+        {50, false, 1, nullptr},
+        {55, true, 1, nullptr},
+        {49, true, 1, nullptr},
+    };
+    for (auto [stage, autoPlay, language, text] : cases) {
+        SCOPED_TRACE(testing::Message() << "stage " << stage << " auto " << autoPlay);
+        engine.reset();
+        SetUp();
+        PlayerSettings::Current().language = language;
+        StartBattle(stage);
+        HoldFire();
+        Frames(1);
+        stages().isAuto = autoPlay;
+        ClearStage();
+        Frames(1);
+        const BattleFeedback::Beat& banner = feedback().autoStopped;
+        ASSERT_EQ(Shown(banner), text != nullptr);
+        if (!text)
+            continue;
+        std::vector<Label*> labels;
+        banner.object->GetComponentsInChildren(labels, false);
+        std::vector<std::string> texts;
+        for (Label* l : labels)
+            texts.push_back(l->text());
+        EXPECT_THAT(texts, ::testing::Contains(text));
+        Frames(60 * 4);
+        EXPECT_FALSE(Shown(banner)) << "the banner goes after a moment";
+    }
 }
 
 TEST_F(BattleFeedbackTest, ALostRunStingsAsTheEndPanelOpensWithoutDelayingIt)

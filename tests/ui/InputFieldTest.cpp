@@ -168,6 +168,39 @@ TEST_F(InputFieldTest, CompositionIsShownButNotCommitted)
     EXPECT_EQ(LabelOf(field)->text(), "한글");
 }
 
+TEST_F(InputFieldTest, TheCaretBlinksWhileFocusedStaysSteadyAfterEachChangeAndGoesWithTheFocus)
+{
+    Label* label = LabelOf(field);
+    auto framesPerHalf = static_cast<int>(InputField::caretBlink / platform.frameTime + 0.5f);
+    EXPECT_FALSE(label->caret);
+    Focus(field);
+    EXPECT_TRUE(label->caret);
+    Frames(framesPerHalf + 1);
+    EXPECT_FALSE(label->caret) << "off for the second half of the blink";
+    Frames(framesPerHalf);
+    EXPECT_TRUE(label->caret) << "and on again";
+
+    Frames(framesPerHalf);
+    ASSERT_FALSE(label->caret);
+    Type("a");
+    EXPECT_TRUE(label->caret) << "typing shows it at once";
+    Frames(framesPerHalf - 2);
+    EXPECT_TRUE(label->caret);
+    // Composing is typing too: the caret stays after the syllable being composed.
+    Frames(4);
+    ASSERT_FALSE(label->caret);
+    platform.composition = "한";
+    Frames(1);
+    EXPECT_EQ(label->text(), "a한");
+    EXPECT_TRUE(label->caret);
+    platform.composition.clear();
+
+    Tap(ScreenOf(field->gameObject(), {0, -300, 0}));
+    EXPECT_FALSE(label->caret);
+    Frames(framesPerHalf * 3);
+    EXPECT_FALSE(label->caret) << "no blink without the focus";
+}
+
 TEST_F(InputFieldTest, EnterSubmitsTheValueAndEndsTheFocus)
 {
     platform.PressSubmit();
