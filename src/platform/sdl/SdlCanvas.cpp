@@ -108,10 +108,14 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer_, const Options& options_) : rendere
 
     if (renderer)
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info;
+    bool software = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    fillRows = options.shapeFill == ShapeFill::Rows || (options.shapeFill == ShapeFill::Automatic && software);
     outline.reserve(512);
     vertices.reserve(1024);
     indices.reserve(3072);
     clips.reserve(32);
+    rects.reserve(256);
     cString.reserve(256);
 }
 
@@ -174,6 +178,13 @@ void SdlCanvas::AppendCircleOutline(float cx, float cy, float r, int segments)
 
 void SdlCanvas::FillOutline(Point centre, Color color)
 {
+    if (fillRows) {
+        int top = 0, bottom = 0;
+        DrawableRows(top, bottom);
+        rows.Fill(outline.data(), outline.size(), top, bottom);
+        FillBlocks(color);
+        return;
+    }
     SDL_Color c = ToSdl(color);
     vertices.clear();
     indices.clear();
@@ -186,12 +197,19 @@ void SdlCanvas::FillOutline(Point centre, Color color)
         indices.push_back(1 + k);
         indices.push_back(1 + (k + 1) % n);
     }
-    Submit();
+    Submit(color);
 }
 
 void SdlCanvas::StrokeOutlines(std::size_t outerCount, Color color)
 {
     // The outline holds the outer ring then the inner ring, point for point.
+    if (fillRows) {
+        int top = 0, bottom = 0;
+        DrawableRows(top, bottom);
+        rows.Ring(outline.data(), outerCount, outline.data() + outerCount, outline.size() - outerCount, top, bottom);
+        FillBlocks(color);
+        return;
+    }
     SDL_Color c = ToSdl(color);
     vertices.clear();
     indices.clear();
@@ -202,17 +220,52 @@ void SdlCanvas::StrokeOutlines(std::size_t outerCount, Color color)
         int next = (k + 1) % n;
         indices.insert(indices.end(), {k, next, n + next, k, n + next, n + k});
     }
-    Submit();
+    Submit(color);
 }
 
-void SdlCanvas::Submit()
+void SdlCanvas::UseBlendFor(Color color)
 {
-    if (SDL_RenderGeometry(renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
-                           static_cast<int>(indices.size())) != 0) {
-        if (!geometryErrorLogged)
-            Debug::LogError(std::string("Cannot draw shapes: ") + SDL_GetError());
-        geometryErrorLogged = true;
-    }
+    bool blend = ToSdl(color).a < 255;
+    if (blend != blending)
+        SDL_SetRenderDrawBlendMode(renderer, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    blending = blend;
+}
+
+void SdlCanvas::DrawableRows(int& top, int& bottom) const
+{
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    top = clips.empty() ? 0 : std::max(0, clipTop);
+    bottom = clips.empty() ? h : std::min(h, clipBottom);
+}
+
+void SdlCanvas::CheckDrawn(int result)
+{
+    if (result != 0 && !geometryErrorLogged)
+        Debug::LogError(std::string("Cannot draw shapes: ") + SDL_GetError());
+    geometryErrorLogged |= result != 0;
+}
+
+void SdlCanvas::FillBlocks(Color color)
+{
+    const auto& blocks = rows.blocks();
+    if (blocks.empty())
+        return;
+    rects.clear();
+    for (const ShapeRows::Block& b : blocks)
+        rects.push_back({static_cast<float>(b.x0), static_cast<float>(b.y0), static_cast<float>(b.x1 - b.x0),
+                         static_cast<float>(b.y1 - b.y0)});
+    SDL_Color c = ToSdl(color);
+    UseBlendFor(color);
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+    CheckDrawn(SDL_RenderFillRectsF(renderer, rects.data(), static_cast<int>(rects.size())));
+}
+
+void SdlCanvas::Submit(Color color)
+{
+    UseBlendFor(color);
+    CheckDrawn(SDL_RenderGeometry(renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()),
+                                  indices.data(), static_cast<int>(indices.size())));
 }
 
 void SdlCanvas::FillRect(Rect rect, Color color, float radius)
@@ -471,6 +524,7 @@ void SdlCanvas::ApplyClip()
     if (ClipEmpty()) {
         SDL_Rect none{0, 0, 0, 0};
         SDL_RenderSetClipRect(renderer, &none);
+        clipTop = clipBottom = 0;
         return;
     }
     // Edges round to the nearest pixel boundary, as the rasterizer fills pixel centres inside.
@@ -478,6 +532,8 @@ void SdlCanvas::ApplyClip()
     int x1 = static_cast<int>(std::lround(r.x + r.w)), y1 = static_cast<int>(std::lround(r.y + r.h));
     SDL_Rect clip{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     SDL_RenderSetClipRect(renderer, &clip);
+    clipTop = clip.y;
+    clipBottom = clip.y + clip.h;
 }
 
 } // namespace rd

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Canvas.h"
+#include "platform/sdl/ShapeRows.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Vertex;
+struct SDL_FRect;
 typedef struct _TTF_Font TTF_Font;
 
 namespace rd {
@@ -24,6 +26,10 @@ class SdlCanvas : public Canvas {
 public:
     // Font weight of text runs.
     enum class Weight { Regular, Bold };
+    // How shapes reach the renderer. SDL's software renderer blends a triangle through a surface
+    // of its own, made and blitted for each one, but fills and blends rectangles in place: there a
+    // shape goes as the rows of pixels its triangles would cover. Other renderers take triangles.
+    enum class ShapeFill { Automatic, Triangles, Rows };
 
     // Where the fonts come from and how much rendered text is kept.
     struct Options {
@@ -35,6 +41,8 @@ public:
         std::size_t textCacheCapacity = 512;
         // Font sizes kept open per weight; the least recently used closes first.
         std::size_t fontCacheCapacity = 24;
+        // Automatic: rows on the software renderer, triangles elsewhere.
+        ShapeFill shapeFill = ShapeFill::Automatic;
     };
 
     // Draws with the renderer, which must outlive the canvas.
@@ -70,6 +78,8 @@ public:
     void DropTextCache();
     // Number of runs in the text cache.
     std::size_t CachedRunCount() const { return runs.size(); }
+    // Whether shapes go as rows of pixels (else as triangles).
+    bool FillsRows() const { return fillRows; }
 
 private:
     struct Face {
@@ -97,9 +107,7 @@ private:
         int w, h;
     };
 
-    struct Point {
-        float x, y;
-    };
+    using Point = ShapeRows::Point;
 
     TTF_Font* Font(int size, Weight weight);
     Run* FindRun(std::string_view utf8, int size, Weight weight);
@@ -108,7 +116,14 @@ private:
     void AppendCircleOutline(float cx, float cy, float r, int segments);
     void FillOutline(Point centre, Color color);
     void StrokeOutlines(std::size_t outerCount, Color color);
-    void Submit();
+    void Submit(Color color);
+    void FillBlocks(Color color);
+    // Opaque colours replace what is below without blending.
+    void UseBlendFor(Color color);
+    // The rows of the frame that drawing can reach now, [top, bottom).
+    void DrawableRows(int& top, int& bottom) const;
+    // Logs the first failed draw call.
+    void CheckDrawn(int result);
     bool ClipEmpty() const { return !clips.empty() && !(clips.back().w > 0 && clips.back().h > 0); }
     void ApplyClip();
     static int PixelSize(float size);
@@ -122,6 +137,8 @@ private:
     bool boldTried = false;
     bool fontMissingLogged = false;
     bool geometryErrorLogged = false;
+    bool fillRows = false;
+    bool blending = true;
     // Most recently used first, per weight.
     std::list<OpenFont> fonts[2];
     // Most recently drawn first; the index points into the list, whose nodes never move.
@@ -131,7 +148,11 @@ private:
     std::vector<Point> outline;
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
+    ShapeRows rows;
+    std::vector<SDL_FRect> rects;
     std::vector<Rect> clips;
+    // The clip in whole pixels as the renderer holds it (h 0 when nothing is drawn), while clipped.
+    int clipTop = 0, clipBottom = 0;
 };
 
 } // namespace rd
