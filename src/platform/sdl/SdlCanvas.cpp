@@ -69,13 +69,8 @@ char32_t NextCodePoint(std::string_view text, std::size_t& i)
 
 } // namespace
 
-std::size_t SdlCanvas::RunKeyHash::operator()(const RunKey& key) const
-{
-    std::size_t h = std::hash<std::string_view>{}(key.text);
-    return h ^ (static_cast<std::size_t>(key.size) * 0x9E3779B97F4A7C15ull) ^ static_cast<std::size_t>(key.weight);
-}
-
-SdlCanvas::SdlCanvas(SDL_Renderer* renderer_, const Options& options_) : renderer(renderer_), options(options_)
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer_, const Options& options_)
+    : renderer(renderer_), options(options_), runs(std::max<std::size_t>(options_.textCacheCapacity, 1))
 {
     options.textCacheCapacity = std::max<std::size_t>(options.textCacheCapacity, 1);
     options.fontCacheCapacity = std::max<std::size_t>(options.fontCacheCapacity, 1);
@@ -258,7 +253,13 @@ void SdlCanvas::FillBlocks(Color color)
     SDL_Color c = ToSdl(color);
     UseBlendFor(color);
     SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
-    CheckDrawn(SDL_RenderFillRectsF(renderer, rects.data(), static_cast<int>(rects.size())));
+    // SDL copies the rectangles of a call into a buffer of its own, on its stack up to seven and
+    // from the heap past that: seven at a time, a shape allocates nothing.
+    constexpr std::size_t kOnSdlStack = 7;
+    for (std::size_t first = 0; first < rects.size(); first += kOnSdlStack) {
+        int n = static_cast<int>(std::min(kOnSdlStack, rects.size() - first));
+        CheckDrawn(SDL_RenderFillRectsF(renderer, rects.data() + first, n));
+    }
 }
 
 void SdlCanvas::Submit(Color color)
@@ -378,22 +379,15 @@ void SdlCanvas::WarnMissingGlyphs(TTF_Font* font, std::string_view utf8)
                           std::string(utf8) + "\"");
 }
 
-SdlCanvas::Run* SdlCanvas::FindRun(std::string_view utf8, int size, Weight weight)
-{
-    auto found = runIndex.find(RunKey{utf8, size, weight});
-    if (found == runIndex.end())
-        return nullptr;
-    runs.splice(runs.begin(), runs, found->second);
-    return &*found->second;
-}
-
-SDL_Texture* SdlCanvas::TextTexture(std::string_view utf8, float size)
+const TextRuns::Run* SdlCanvas::Rendered(std::string_view utf8, float size)
 {
     if (utf8.empty())
         return nullptr;
     const int px = PixelSize(size);
-    if (Run* run = FindRun(utf8, px, textWeight))
-        return run->texture;
+    const int weight = static_cast<int>(textWeight);
+    TextRuns::Run* run = runs.Find(utf8, px, weight);
+    if (run && run->rendered)
+        return run;
     TTF_Font* font = Font(px, textWeight);
     if (!font)
         return nullptr;
@@ -417,52 +411,50 @@ SDL_Texture* SdlCanvas::TextTexture(std::string_view utf8, float size)
     WarnMissingGlyphs(font, utf8);
 
     // A failed run is kept too, so that it is not retried and logged every frame.
-    if (runs.size() >= options.textCacheCapacity) {
-        Run& last = runs.back();
-        runIndex.erase(RunKey{last.text, last.size, last.weight});
-        if (last.texture)
-            SDL_DestroyTexture(last.texture);
-        runs.pop_back();
-    }
-    runs.push_front(Run{std::string(utf8), px, textWeight, texture, w, h});
-    runIndex.emplace(RunKey{runs.front().text, px, textWeight}, runs.begin());
-    return texture;
+    if (!run)
+        run = &runs.Add(utf8, px, weight);
+    run->rendered = true;
+    run->texture = texture;
+    run->w = w;
+    run->h = h;
+    return run;
 }
 
-void SdlCanvas::DropTextCache()
+SDL_Texture* SdlCanvas::TextTexture(std::string_view utf8, float size)
 {
-    for (Run& run : runs)
-        if (run.texture)
-            SDL_DestroyTexture(run.texture);
-    runIndex.clear();
-    runs.clear();
+    const TextRuns::Run* run = Rendered(utf8, size);
+    return run ? run->texture : nullptr;
 }
+
+void SdlCanvas::DropTextCache() { runs.Clear(); }
 
 bool SdlCanvas::IsCached(std::string_view utf8, float size) const
 {
-    return runIndex.contains(RunKey{utf8, PixelSize(size), textWeight});
+    return runs.Contains(utf8, PixelSize(size), static_cast<int>(textWeight));
 }
 
 void SdlCanvas::DrawText(std::string_view utf8, float x, float y, float size, Color color)
 {
     if (utf8.empty() || !(color.a > 0) || ClipEmpty())
         return;
-    SDL_Texture* texture = TextTexture(utf8, size);
-    if (!texture)
+    const TextRuns::Run* run = Rendered(utf8, size);
+    if (!run || !run->texture)
         return;
-    const Run& run = runs.front();
     SDL_Color c = ToSdl(color);
-    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(texture, c.a);
+    SDL_SetTextureColorMod(run->texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(run->texture, c.a);
     // Whole pixels keep glyphs sharp.
-    SDL_Rect target{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), run.w, run.h};
-    SDL_RenderCopy(renderer, texture, nullptr, &target);
+    SDL_Rect target{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), run->w, run->h};
+    SDL_RenderCopy(renderer, run->texture, nullptr, &target);
 }
 
 void SdlCanvas::MeasureText(std::string_view utf8, float size, float& w, float& h)
 {
     const int px = PixelSize(size);
-    if (const Run* run = FindRun(utf8, px, textWeight); run && run->texture) {
+    const int weight = static_cast<int>(textWeight);
+    // A run measured before, or drawn, is not measured by the font again.
+    TextRuns::Run* run = runs.Find(utf8, px, weight);
+    if (run && (run->texture || !run->rendered)) {
         w = static_cast<float>(run->w);
         h = static_cast<float>(run->h);
         return;
@@ -483,6 +475,10 @@ void SdlCanvas::MeasureText(std::string_view utf8, float size, float& w, float& 
         if (TTF_SizeUTF8(font, cString.c_str(), &iw, &ih) != 0) {
             iw = 0;
             ih = TTF_FontHeight(font);
+        } else if (!run) {
+            TextRuns::Run& measured = runs.Add(utf8, px, weight);
+            measured.w = iw;
+            measured.h = ih;
         }
     }
     w = static_cast<float>(iw);

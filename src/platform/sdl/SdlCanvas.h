@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Canvas.h"
 #include "platform/sdl/ShapeRows.h"
+#include "platform/sdl/TextRuns.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +9,6 @@
 #include <list>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // SDL's own types, named here so that including this header does not pull in SDL.
@@ -37,7 +37,7 @@ public:
         std::filesystem::path font;
         // Bold font file; empty: NanumGothicBold beside the regular font when present.
         std::filesystem::path boldFont;
-        // Rendered text runs kept; the least recently drawn goes first.
+        // Text runs kept, measured or rendered; the least recently used goes first.
         std::size_t textCacheCapacity = 512;
         // Font sizes kept open per weight; the least recently used closes first.
         std::size_t fontCacheCapacity = 24;
@@ -72,9 +72,9 @@ public:
     const std::filesystem::path& FontPath() const { return regular.path; }
     // The rendered texture of a run (rendered now when not cached), or null for empty text or no font.
     SDL_Texture* TextTexture(std::string_view utf8, float size);
-    // Whether a run is in the text cache, without rendering or touching it.
+    // Whether a run is in the text cache (measured or rendered), without rendering or touching it.
     bool IsCached(std::string_view utf8, float size) const;
-    // Forgets every rendered run; needed when the render device was reset and took the textures.
+    // Forgets every run; needed when the render device was reset and took the textures.
     void DropTextCache();
     // Number of runs in the text cache.
     std::size_t CachedRunCount() const { return runs.size(); }
@@ -90,27 +90,11 @@ private:
         int size;
         TTF_Font* font;
     };
-    struct RunKey {
-        std::string_view text;
-        int size;
-        Weight weight;
-        bool operator==(const RunKey&) const = default;
-    };
-    struct RunKeyHash {
-        std::size_t operator()(const RunKey& key) const;
-    };
-    struct Run {
-        std::string text;
-        int size;
-        Weight weight;
-        SDL_Texture* texture;
-        int w, h;
-    };
-
     using Point = ShapeRows::Point;
 
     TTF_Font* Font(int size, Weight weight);
-    Run* FindRun(std::string_view utf8, int size, Weight weight);
+    // The run rendered (now, when it was not); null for empty text or no font.
+    const TextRuns::Run* Rendered(std::string_view utf8, float size);
     void WarnMissingGlyphs(TTF_Font* font, std::string_view utf8);
     void AppendRoundedOutline(Rect rect, float radius, int segments);
     void AppendCircleOutline(float cx, float cy, float r, int segments);
@@ -141,9 +125,7 @@ private:
     bool blending = true;
     // Most recently used first, per weight.
     std::list<OpenFont> fonts[2];
-    // Most recently drawn first; the index points into the list, whose nodes never move.
-    std::list<Run> runs;
-    std::unordered_map<RunKey, std::list<Run>::iterator, RunKeyHash> runIndex;
+    TextRuns runs;
     std::string cString;
     std::vector<Point> outline;
     std::vector<SDL_Vertex> vertices;
