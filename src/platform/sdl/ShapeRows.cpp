@@ -6,16 +6,26 @@
 
 namespace rd {
 
+namespace {
+// Past this, a point lies farther out than any frame reaches; held there, it casts safely.
+constexpr float kFar = 1 << 24;
+
+// SDL's software renderer cuts geometry to whole pixels towards zero; so does this.
+double WholePixel(float v) { return static_cast<int>(std::clamp(v, -kFar, kFar)); }
+} // namespace
+
 void ShapeRows::Cross(const Point* outline, std::size_t count, int top, int bottom, Span& span)
 {
     span.left.clear();
     span.right.clear();
     if (count < 3)
         return;
-    // SDL's software renderer cuts geometry to whole pixels towards zero; so does this.
     int minY = std::numeric_limits<int>::max(), maxY = std::numeric_limits<int>::min();
     for (std::size_t i = 0; i < count; ++i) {
-        int y = static_cast<int>(outline[i].y);
+        // An outline with a point that is not a number covers nothing.
+        if (std::isnan(outline[i].x) || std::isnan(outline[i].y))
+            return;
+        int y = static_cast<int>(WholePixel(outline[i].y));
         minY = std::min(minY, y);
         maxY = std::max(maxY, y);
     }
@@ -30,8 +40,8 @@ void ShapeRows::Cross(const Point* outline, std::size_t count, int top, int bott
     for (std::size_t i = 0; i < count; ++i) {
         const Point& p = outline[i];
         const Point& q = outline[(i + 1) % count];
-        double ax = static_cast<int>(p.x), ay = static_cast<int>(p.y);
-        double bx = static_cast<int>(q.x), by = static_cast<int>(q.y);
+        double ax = WholePixel(p.x), ay = WholePixel(p.y);
+        double bx = WholePixel(q.x), by = WholePixel(q.y);
         if (ay == by)
             continue;
         if (by < ay) {

@@ -99,6 +99,8 @@ TEST_F(SdlCanvasTest, ShapesLandOnTheirPixels)
          {{32, 32}, {24, 32}, {39, 32}, {32, 24}, {32, 39}}, {{20, 32}, {43, 32}, {32, 20}, {32, 43}, {23, 23}}},
         {"ring has a hole", [](Canvas& c) { c.StrokeCircle(32, 32, 12, kPaint, 3); },
          {{21, 32}, {42, 32}, {32, 21}, {32, 42}}, {{32, 32}, {25, 32}, {32, 25}, {19, 32}, {32, 45}}},
+        {"rect reaching far past the frame covers it", [](Canvas& c) { c.FillRect({-1e10f, -1e10f, 3e10f, 3e10f}, kPaint, 8); },
+         {{0, 0}, {63, 0}, {0, 63}, {63, 63}, {32, 32}}, {}},
     };
     for (const ShapeCase& shape : cases) {
         SCOPED_TRACE(shape.name);
@@ -119,6 +121,9 @@ TEST_F(SdlCanvasTest, DegenerateShapesDrawNothing)
     canvas.FillRect({10, 10, 0, 20}, kPaint);
     canvas.FillRect({10, 10, -5, 20}, kPaint, 4);
     canvas.FillRect({10, 10, nan, 20}, kPaint);
+    canvas.FillRect({nan, 10, 20, 20}, kPaint, 4);
+    canvas.StrokeRect({10, nan, 20, 20}, kPaint, 2);
+    canvas.FillCircle(nan, 32, 10, kPaint);
     canvas.StrokeRect({10, 10, 20, 20}, kPaint, 0);
     canvas.StrokeRect({10, 10, 20, 20}, kPaint, -2, 4);
     canvas.FillCircle(32, 32, 0, kPaint);
