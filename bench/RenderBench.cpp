@@ -162,9 +162,10 @@ void BM_SoftwareFrame(benchmark::State& state)
     std::filesystem::remove_all(folder, ec);
     GameConfig::Reset();
 }
-// Width, height, drawn. The boss's lap takes about half a minute of game time; the undrawn case
-// is capped well below it so that every measured frame is of the battle, not of its end panel.
-BENCHMARK(BM_SoftwareFrame)->ArgNames({"w", "h", "drawn"})->Args({720, 1280, 1})->Args({1080, 1920, 1})->Unit(benchmark::kMillisecond);
+// Width, height, drawn. The boss's lap takes about half a minute of game time; every case is
+// capped well below it so that every measured frame is of the battle, not of its end panel, and
+// the drawn cases play the same five seconds of it however fast a frame is drawn.
+BENCHMARK(BM_SoftwareFrame)->ArgNames({"w", "h", "drawn"})->Args({720, 1280, 1})->Args({1080, 1920, 1})->Iterations(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SoftwareFrame)->ArgNames({"w", "h", "drawn"})->Args({720, 1280, 0})->Iterations(1200)->Unit(benchmark::kMillisecond);
 
 } // namespace
