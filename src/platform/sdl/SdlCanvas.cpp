@@ -110,7 +110,6 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer_, const Options& options_)
     vertices.reserve(1024);
     indices.reserve(3072);
     clips.reserve(32);
-    rects.reserve(256);
     cString.reserve(256);
 }
 
@@ -246,19 +245,21 @@ void SdlCanvas::FillBlocks(Color color)
     const auto& blocks = rows.blocks();
     if (blocks.empty())
         return;
-    rects.clear();
-    for (const ShapeRows::Block& b : blocks)
-        rects.push_back({static_cast<float>(b.x0), static_cast<float>(b.y0), static_cast<float>(b.x1 - b.x0),
-                         static_cast<float>(b.y1 - b.y0)});
     SDL_Color c = ToSdl(color);
     UseBlendFor(color);
     SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
     // SDL copies the rectangles of a call into a buffer of its own, on its stack up to seven and
     // from the heap past that: seven at a time, a shape allocates nothing.
     constexpr std::size_t kOnSdlStack = 7;
-    for (std::size_t first = 0; first < rects.size(); first += kOnSdlStack) {
-        int n = static_cast<int>(std::min(kOnSdlStack, rects.size() - first));
-        CheckDrawn(SDL_RenderFillRectsF(renderer, rects.data() + first, n));
+    SDL_FRect batch[kOnSdlStack];
+    for (std::size_t first = 0; first < blocks.size(); first += kOnSdlStack) {
+        std::size_t n = std::min(kOnSdlStack, blocks.size() - first);
+        for (std::size_t k = 0; k < n; ++k) {
+            const ShapeRows::Block& b = blocks[first + k];
+            batch[k] = {static_cast<float>(b.x0), static_cast<float>(b.y0), static_cast<float>(b.x1 - b.x0),
+                        static_cast<float>(b.y1 - b.y0)};
+        }
+        CheckDrawn(SDL_RenderFillRectsF(renderer, batch, static_cast<int>(n)));
     }
 }
 

@@ -15,13 +15,13 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Vertex;
-struct SDL_FRect;
 typedef struct _TTF_Font TTF_Font;
 
 namespace rd {
 
-// The canvas on an SDL_Renderer: shapes as triangle geometry, text through SDL_ttf. Lines of
-// stroked shapes lie inside the shape, so a stroke and a fill of the same size share their edge.
+// The canvas on an SDL_Renderer: shapes as triangle geometry (on SDL's software renderer as the
+// rows of pixels those triangles cover), text through SDL_ttf. Lines of stroked shapes lie inside
+// the shape, so a stroke and a fill of the same size share their edge.
 class SdlCanvas : public Canvas {
 public:
     // Font weight of text runs.
@@ -131,9 +131,8 @@ private:
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
     ShapeRows rows;
-    std::vector<SDL_FRect> rects;
     std::vector<Rect> clips;
-    // The clip in whole pixels as the renderer holds it (h 0 when nothing is drawn), while clipped.
+    // While clipped, the rows of the clip as the renderer holds it (none when nothing is drawn).
     int clipTop = 0, clipBottom = 0;
 };
 
