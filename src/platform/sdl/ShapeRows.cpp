@@ -65,9 +65,12 @@ bool ShapeRows::Columns(const Span& span, int y, int& x0, int& x1)
     int row = y - span.first;
     if (row < 0 || row >= static_cast<int>(span.left.size()))
         return false;
+    double left = span.left[static_cast<std::size_t>(row)], right = span.right[static_cast<std::size_t>(row)];
+    if (!(left <= right))
+        return false;
     // Centres on a left edge are in, on a right edge out.
-    x0 = static_cast<int>(std::ceil(span.left[static_cast<std::size_t>(row)] - 0.5));
-    x1 = static_cast<int>(std::ceil(span.right[static_cast<std::size_t>(row)] - 0.5));
+    x0 = static_cast<int>(std::ceil(left - 0.5));
+    x1 = static_cast<int>(std::ceil(right - 0.5));
     return x1 > x0;
 }
 
