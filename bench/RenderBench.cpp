@@ -1,7 +1,8 @@
 // Frames of the desktop game drawn by SDL's software renderer (the screenshot path, no display):
 // a battle at stage 100 with a full board of 25 units and the stage's boss on the path, as a quick
 // start from the lobby gets there. The undrawn case is the same battle without painting, to show
-// what of a frame is drawing.
+// what of a frame is drawing. Allocations are counted twice: the game's through operator new, and
+// SDL's own (the renderer's buffers and surfaces, SDL_ttf's text), which C code makes with SDL_malloc.
 #include "CountingAllocator.h"
 #include "app/DesktopRunner.h"
 #include "app/ScreenLookup.h"
@@ -18,7 +19,10 @@
 #include "screens/UIMessage.h"
 #include "services/GameConfig.h"
 
+#include <SDL.h>
 #include <benchmark/benchmark.h>
+
+#include <atomic>
 
 #include <chrono>
 #include <filesystem>
@@ -28,6 +32,43 @@
 
 namespace rd {
 namespace {
+
+// SDL's allocator, wrapped so that its calls while counting are counted.
+std::atomic<bool> countingSdl{false};
+std::atomic<long long> sdlAllocations{0};
+SDL_malloc_func sdlMalloc;
+SDL_calloc_func sdlCalloc;
+SDL_realloc_func sdlRealloc;
+SDL_free_func sdlFree;
+
+void CountSdlCall()
+{
+    if (countingSdl.load(std::memory_order_relaxed))
+        sdlAllocations.fetch_add(1, std::memory_order_relaxed);
+}
+void* CountedMalloc(size_t size)
+{
+    CountSdlCall();
+    return sdlMalloc(size);
+}
+void* CountedCalloc(size_t count, size_t size)
+{
+    CountSdlCall();
+    return sdlCalloc(count, size);
+}
+void* CountedRealloc(void* p, size_t size)
+{
+    CountSdlCall();
+    return sdlRealloc(p, size);
+}
+void CountedFree(void* p) { sdlFree(p); }
+
+// Before SDL allocates anything; the wrappers hand every call on to SDL's own functions.
+void WrapSdlAllocator()
+{
+    SDL_GetMemoryFunctions(&sdlMalloc, &sdlCalloc, &sdlRealloc, &sdlFree);
+    SDL_SetMemoryFunctions(CountedMalloc, CountedCalloc, CountedRealloc, CountedFree);
+}
 
 // Plays undrawn frames until the condition holds; false when it never did.
 template <class F>
@@ -87,6 +128,8 @@ void Measure(benchmark::State& state, const std::filesystem::path& folder)
         runner.Frame(draw);
 
     long long frames = 0;
+    sdlAllocations = 0;
+    countingSdl = true;
     bench::StartCountingAllocations();
     auto begin = std::chrono::steady_clock::now();
     for (auto _ : state) {
@@ -95,10 +138,12 @@ void Measure(benchmark::State& state, const std::filesystem::path& folder)
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     long long allocations = bench::StopCountingAllocations();
+    countingSdl = false;
     if (frames > 0 && seconds > 0) {
         state.counters["fps"] = static_cast<double>(frames) / seconds;
         state.counters["ms_per_frame"] = 1000 * seconds / static_cast<double>(frames);
         state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+        state.counters["sdl_allocs_per_frame"] = static_cast<double>(sdlAllocations) / static_cast<double>(frames);
     }
 }
 
@@ -117,12 +162,22 @@ void BM_SoftwareFrame(benchmark::State& state)
     std::filesystem::remove_all(folder, ec);
     GameConfig::Reset();
 }
-// Width, height, drawn. The boss's lap takes about half a minute of game time; the undrawn case
-// is capped well below it so that every measured frame is of the battle, not of its end panel.
-BENCHMARK(BM_SoftwareFrame)->ArgNames({"w", "h", "drawn"})->Args({720, 1280, 1})->Args({1080, 1920, 1})->Unit(benchmark::kMillisecond);
+// Width, height, drawn. The boss's lap takes about half a minute of game time; every case is
+// capped well below it so that every measured frame is of the battle, not of its end panel, and
+// the drawn cases play the same five seconds of it however fast a frame is drawn.
+BENCHMARK(BM_SoftwareFrame)->ArgNames({"w", "h", "drawn"})->Args({720, 1280, 1})->Args({1080, 1920, 1})->Iterations(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SoftwareFrame)->ArgNames({"w", "h", "drawn"})->Args({720, 1280, 0})->Iterations(1200)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace rd
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    rd::WrapSdlAllocator();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

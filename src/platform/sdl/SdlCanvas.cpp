@@ -69,13 +69,8 @@ char32_t NextCodePoint(std::string_view text, std::size_t& i)
 
 } // namespace
 
-std::size_t SdlCanvas::RunKeyHash::operator()(const RunKey& key) const
-{
-    std::size_t h = std::hash<std::string_view>{}(key.text);
-    return h ^ (static_cast<std::size_t>(key.size) * 0x9E3779B97F4A7C15ull) ^ static_cast<std::size_t>(key.weight);
-}
-
-SdlCanvas::SdlCanvas(SDL_Renderer* renderer_, const Options& options_) : renderer(renderer_), options(options_)
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer_, const Options& options_)
+    : renderer(renderer_), options(options_), runs(std::max<std::size_t>(options_.textCacheCapacity, 1))
 {
     options.textCacheCapacity = std::max<std::size_t>(options.textCacheCapacity, 1);
     options.fontCacheCapacity = std::max<std::size_t>(options.fontCacheCapacity, 1);
@@ -108,6 +103,9 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer_, const Options& options_) : rendere
 
     if (renderer)
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info;
+    bool software = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    fillRows = options.shapeFill == ShapeFill::Rows || (options.shapeFill == ShapeFill::Automatic && software);
     outline.reserve(512);
     vertices.reserve(1024);
     indices.reserve(3072);
@@ -174,6 +172,13 @@ void SdlCanvas::AppendCircleOutline(float cx, float cy, float r, int segments)
 
 void SdlCanvas::FillOutline(Point centre, Color color)
 {
+    if (fillRows) {
+        int top = 0, bottom = 0;
+        DrawableRows(top, bottom);
+        rows.Fill(outline.data(), outline.size(), top, bottom);
+        FillBlocks(color);
+        return;
+    }
     SDL_Color c = ToSdl(color);
     vertices.clear();
     indices.clear();
@@ -186,12 +191,19 @@ void SdlCanvas::FillOutline(Point centre, Color color)
         indices.push_back(1 + k);
         indices.push_back(1 + (k + 1) % n);
     }
-    Submit();
+    Submit(color);
 }
 
 void SdlCanvas::StrokeOutlines(std::size_t outerCount, Color color)
 {
     // The outline holds the outer ring then the inner ring, point for point.
+    if (fillRows) {
+        int top = 0, bottom = 0;
+        DrawableRows(top, bottom);
+        rows.Ring(outline.data(), outerCount, outline.data() + outerCount, outline.size() - outerCount, top, bottom);
+        FillBlocks(color);
+        return;
+    }
     SDL_Color c = ToSdl(color);
     vertices.clear();
     indices.clear();
@@ -202,17 +214,60 @@ void SdlCanvas::StrokeOutlines(std::size_t outerCount, Color color)
         int next = (k + 1) % n;
         indices.insert(indices.end(), {k, next, n + next, k, n + next, n + k});
     }
-    Submit();
+    Submit(color);
 }
 
-void SdlCanvas::Submit()
+void SdlCanvas::UseBlendFor(Color color)
 {
-    if (SDL_RenderGeometry(renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
-                           static_cast<int>(indices.size())) != 0) {
-        if (!geometryErrorLogged)
-            Debug::LogError(std::string("Cannot draw shapes: ") + SDL_GetError());
-        geometryErrorLogged = true;
+    bool blend = ToSdl(color).a < 255;
+    if (blend != blending)
+        SDL_SetRenderDrawBlendMode(renderer, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    blending = blend;
+}
+
+void SdlCanvas::DrawableRows(int& top, int& bottom) const
+{
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    top = clips.empty() ? 0 : std::max(0, clipTop);
+    bottom = clips.empty() ? h : std::min(h, clipBottom);
+}
+
+void SdlCanvas::CheckDrawn(int result)
+{
+    if (result != 0 && !geometryErrorLogged)
+        Debug::LogError(std::string("Cannot draw shapes: ") + SDL_GetError());
+    geometryErrorLogged |= result != 0;
+}
+
+void SdlCanvas::FillBlocks(Color color)
+{
+    const auto& blocks = rows.blocks();
+    if (blocks.empty())
+        return;
+    SDL_Color c = ToSdl(color);
+    UseBlendFor(color);
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+    // SDL copies the rectangles of a call into a buffer of its own, on its stack up to seven and
+    // from the heap past that: seven at a time, a shape allocates nothing.
+    constexpr std::size_t kOnSdlStack = 7;
+    SDL_FRect batch[kOnSdlStack];
+    for (std::size_t first = 0; first < blocks.size(); first += kOnSdlStack) {
+        std::size_t n = std::min(kOnSdlStack, blocks.size() - first);
+        for (std::size_t k = 0; k < n; ++k) {
+            const ShapeRows::Block& b = blocks[first + k];
+            batch[k] = {static_cast<float>(b.x0), static_cast<float>(b.y0), static_cast<float>(b.x1 - b.x0),
+                        static_cast<float>(b.y1 - b.y0)};
+        }
+        CheckDrawn(SDL_RenderFillRectsF(renderer, batch, static_cast<int>(n)));
     }
+}
+
+void SdlCanvas::Submit(Color color)
+{
+    UseBlendFor(color);
+    CheckDrawn(SDL_RenderGeometry(renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()),
+                                  indices.data(), static_cast<int>(indices.size())));
 }
 
 void SdlCanvas::FillRect(Rect rect, Color color, float radius)
@@ -325,22 +380,15 @@ void SdlCanvas::WarnMissingGlyphs(TTF_Font* font, std::string_view utf8)
                           std::string(utf8) + "\"");
 }
 
-SdlCanvas::Run* SdlCanvas::FindRun(std::string_view utf8, int size, Weight weight)
-{
-    auto found = runIndex.find(RunKey{utf8, size, weight});
-    if (found == runIndex.end())
-        return nullptr;
-    runs.splice(runs.begin(), runs, found->second);
-    return &*found->second;
-}
-
-SDL_Texture* SdlCanvas::TextTexture(std::string_view utf8, float size)
+const TextRuns::Run* SdlCanvas::Rendered(std::string_view utf8, float size)
 {
     if (utf8.empty())
         return nullptr;
     const int px = PixelSize(size);
-    if (Run* run = FindRun(utf8, px, textWeight))
-        return run->texture;
+    const int weight = static_cast<int>(textWeight);
+    TextRuns::Run* run = runs.Find(utf8, px, weight);
+    if (run && run->rendered)
+        return run;
     TTF_Font* font = Font(px, textWeight);
     if (!font)
         return nullptr;
@@ -364,52 +412,50 @@ SDL_Texture* SdlCanvas::TextTexture(std::string_view utf8, float size)
     WarnMissingGlyphs(font, utf8);
 
     // A failed run is kept too, so that it is not retried and logged every frame.
-    if (runs.size() >= options.textCacheCapacity) {
-        Run& last = runs.back();
-        runIndex.erase(RunKey{last.text, last.size, last.weight});
-        if (last.texture)
-            SDL_DestroyTexture(last.texture);
-        runs.pop_back();
-    }
-    runs.push_front(Run{std::string(utf8), px, textWeight, texture, w, h});
-    runIndex.emplace(RunKey{runs.front().text, px, textWeight}, runs.begin());
-    return texture;
+    if (!run)
+        run = &runs.Add(utf8, px, weight);
+    run->rendered = true;
+    run->texture = texture;
+    run->w = w;
+    run->h = h;
+    return run;
 }
 
-void SdlCanvas::DropTextCache()
+SDL_Texture* SdlCanvas::TextTexture(std::string_view utf8, float size)
 {
-    for (Run& run : runs)
-        if (run.texture)
-            SDL_DestroyTexture(run.texture);
-    runIndex.clear();
-    runs.clear();
+    const TextRuns::Run* run = Rendered(utf8, size);
+    return run ? run->texture : nullptr;
 }
+
+void SdlCanvas::DropTextCache() { runs.Clear(); }
 
 bool SdlCanvas::IsCached(std::string_view utf8, float size) const
 {
-    return runIndex.contains(RunKey{utf8, PixelSize(size), textWeight});
+    return runs.Contains(utf8, PixelSize(size), static_cast<int>(textWeight));
 }
 
 void SdlCanvas::DrawText(std::string_view utf8, float x, float y, float size, Color color)
 {
     if (utf8.empty() || !(color.a > 0) || ClipEmpty())
         return;
-    SDL_Texture* texture = TextTexture(utf8, size);
-    if (!texture)
+    const TextRuns::Run* run = Rendered(utf8, size);
+    if (!run || !run->texture)
         return;
-    const Run& run = runs.front();
     SDL_Color c = ToSdl(color);
-    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(texture, c.a);
+    SDL_SetTextureColorMod(run->texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(run->texture, c.a);
     // Whole pixels keep glyphs sharp.
-    SDL_Rect target{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), run.w, run.h};
-    SDL_RenderCopy(renderer, texture, nullptr, &target);
+    SDL_Rect target{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), run->w, run->h};
+    SDL_RenderCopy(renderer, run->texture, nullptr, &target);
 }
 
 void SdlCanvas::MeasureText(std::string_view utf8, float size, float& w, float& h)
 {
     const int px = PixelSize(size);
-    if (const Run* run = FindRun(utf8, px, textWeight); run && run->texture) {
+    const int weight = static_cast<int>(textWeight);
+    // A run measured before, or drawn, is not measured by the font again.
+    TextRuns::Run* run = runs.Find(utf8, px, weight);
+    if (run && (run->texture || !run->rendered)) {
         w = static_cast<float>(run->w);
         h = static_cast<float>(run->h);
         return;
@@ -430,6 +476,10 @@ void SdlCanvas::MeasureText(std::string_view utf8, float size, float& w, float& 
         if (TTF_SizeUTF8(font, cString.c_str(), &iw, &ih) != 0) {
             iw = 0;
             ih = TTF_FontHeight(font);
+        } else if (!run) {
+            TextRuns::Run& measured = runs.Add(utf8, px, weight);
+            measured.w = iw;
+            measured.h = ih;
         }
     }
     w = static_cast<float>(iw);
@@ -471,6 +521,7 @@ void SdlCanvas::ApplyClip()
     if (ClipEmpty()) {
         SDL_Rect none{0, 0, 0, 0};
         SDL_RenderSetClipRect(renderer, &none);
+        clipTop = clipBottom = 0;
         return;
     }
     // Edges round to the nearest pixel boundary, as the rasterizer fills pixel centres inside.
@@ -478,6 +529,8 @@ void SdlCanvas::ApplyClip()
     int x1 = static_cast<int>(std::lround(r.x + r.w)), y1 = static_cast<int>(std::lround(r.y + r.h));
     SDL_Rect clip{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     SDL_RenderSetClipRect(renderer, &clip);
+    clipTop = clip.y;
+    clipBottom = clip.y + clip.h;
 }
 
 } // namespace rd

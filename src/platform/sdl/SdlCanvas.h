@@ -1,5 +1,7 @@
 #pragma once
 #include "core/Canvas.h"
+#include "platform/sdl/ShapeRows.h"
+#include "platform/sdl/TextRuns.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -7,7 +9,6 @@
 #include <list>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // SDL's own types, named here so that including this header does not pull in SDL.
@@ -18,12 +19,17 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace rd {
 
-// The canvas on an SDL_Renderer: shapes as triangle geometry, text through SDL_ttf. Lines of
-// stroked shapes lie inside the shape, so a stroke and a fill of the same size share their edge.
+// The canvas on an SDL_Renderer: shapes as triangle geometry (on SDL's software renderer as the
+// rows of pixels those triangles cover), text through SDL_ttf. Lines of stroked shapes lie inside
+// the shape, so a stroke and a fill of the same size share their edge.
 class SdlCanvas : public Canvas {
 public:
     // Font weight of text runs.
     enum class Weight { Regular, Bold };
+    // How shapes reach the renderer. SDL's software renderer blends a triangle through a surface
+    // of its own, made and blitted for each one, but fills and blends rectangles in place: there a
+    // shape goes as the rows of pixels its triangles would cover. Other renderers take triangles.
+    enum class ShapeFill { Automatic, Triangles, Rows };
 
     // Where the fonts come from and how much rendered text is kept.
     struct Options {
@@ -31,10 +37,12 @@ public:
         std::filesystem::path font;
         // Bold font file; empty: NanumGothicBold beside the regular font when present.
         std::filesystem::path boldFont;
-        // Rendered text runs kept; the least recently drawn goes first.
+        // Text runs kept, measured or rendered; the least recently used goes first.
         std::size_t textCacheCapacity = 512;
         // Font sizes kept open per weight; the least recently used closes first.
         std::size_t fontCacheCapacity = 24;
+        // Automatic: rows on the software renderer, triangles elsewhere.
+        ShapeFill shapeFill = ShapeFill::Automatic;
     };
 
     // Draws with the renderer, which must outlive the canvas.
@@ -64,12 +72,14 @@ public:
     const std::filesystem::path& FontPath() const { return regular.path; }
     // The rendered texture of a run (rendered now when not cached), or null for empty text or no font.
     SDL_Texture* TextTexture(std::string_view utf8, float size);
-    // Whether a run is in the text cache, without rendering or touching it.
+    // Whether a run is in the text cache (measured or rendered), without rendering or touching it.
     bool IsCached(std::string_view utf8, float size) const;
-    // Forgets every rendered run; needed when the render device was reset and took the textures.
+    // Forgets every run; needed when the render device was reset and took the textures.
     void DropTextCache();
     // Number of runs in the text cache.
     std::size_t CachedRunCount() const { return runs.size(); }
+    // Whether shapes go as rows of pixels (else as triangles).
+    bool FillsRows() const { return fillRows; }
 
 private:
     struct Face {
@@ -80,35 +90,24 @@ private:
         int size;
         TTF_Font* font;
     };
-    struct RunKey {
-        std::string_view text;
-        int size;
-        Weight weight;
-        bool operator==(const RunKey&) const = default;
-    };
-    struct RunKeyHash {
-        std::size_t operator()(const RunKey& key) const;
-    };
-    struct Run {
-        std::string text;
-        int size;
-        Weight weight;
-        SDL_Texture* texture;
-        int w, h;
-    };
-
-    struct Point {
-        float x, y;
-    };
+    using Point = ShapeRows::Point;
 
     TTF_Font* Font(int size, Weight weight);
-    Run* FindRun(std::string_view utf8, int size, Weight weight);
+    // The run rendered (now, when it was not); null for empty text or no font.
+    const TextRuns::Run* Rendered(std::string_view utf8, float size);
     void WarnMissingGlyphs(TTF_Font* font, std::string_view utf8);
     void AppendRoundedOutline(Rect rect, float radius, int segments);
     void AppendCircleOutline(float cx, float cy, float r, int segments);
     void FillOutline(Point centre, Color color);
     void StrokeOutlines(std::size_t outerCount, Color color);
-    void Submit();
+    void Submit(Color color);
+    void FillBlocks(Color color);
+    // Opaque colours replace what is below without blending.
+    void UseBlendFor(Color color);
+    // The rows of the frame that drawing can reach now, [top, bottom).
+    void DrawableRows(int& top, int& bottom) const;
+    // Logs the first failed draw call.
+    void CheckDrawn(int result);
     bool ClipEmpty() const { return !clips.empty() && !(clips.back().w > 0 && clips.back().h > 0); }
     void ApplyClip();
     static int PixelSize(float size);
@@ -122,16 +121,19 @@ private:
     bool boldTried = false;
     bool fontMissingLogged = false;
     bool geometryErrorLogged = false;
+    bool fillRows = false;
+    bool blending = true;
     // Most recently used first, per weight.
     std::list<OpenFont> fonts[2];
-    // Most recently drawn first; the index points into the list, whose nodes never move.
-    std::list<Run> runs;
-    std::unordered_map<RunKey, std::list<Run>::iterator, RunKeyHash> runIndex;
+    TextRuns runs;
     std::string cString;
     std::vector<Point> outline;
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
+    ShapeRows rows;
     std::vector<Rect> clips;
+    // While clipped, the rows of the clip as the renderer holds it (none when nothing is drawn).
+    int clipTop = 0, clipBottom = 0;
 };
 
 } // namespace rd

@@ -1,3 +1,4 @@
+#include "CountingAllocator.h"
 #include "SdlTestSupport.h"
 
 #include "core/Debug.h"
@@ -98,6 +99,8 @@ TEST_F(SdlCanvasTest, ShapesLandOnTheirPixels)
          {{32, 32}, {24, 32}, {39, 32}, {32, 24}, {32, 39}}, {{20, 32}, {43, 32}, {32, 20}, {32, 43}, {23, 23}}},
         {"ring has a hole", [](Canvas& c) { c.StrokeCircle(32, 32, 12, kPaint, 3); },
          {{21, 32}, {42, 32}, {32, 21}, {32, 42}}, {{32, 32}, {25, 32}, {32, 25}, {19, 32}, {32, 45}}},
+        {"rect reaching far past the frame covers it", [](Canvas& c) { c.FillRect({-1e10f, -1e10f, 3e10f, 3e10f}, kPaint, 8); },
+         {{0, 0}, {63, 0}, {0, 63}, {63, 63}, {32, 32}}, {}},
     };
     for (const ShapeCase& shape : cases) {
         SCOPED_TRACE(shape.name);
@@ -118,6 +121,9 @@ TEST_F(SdlCanvasTest, DegenerateShapesDrawNothing)
     canvas.FillRect({10, 10, 0, 20}, kPaint);
     canvas.FillRect({10, 10, -5, 20}, kPaint, 4);
     canvas.FillRect({10, 10, nan, 20}, kPaint);
+    canvas.FillRect({nan, 10, 20, 20}, kPaint, 4);
+    canvas.StrokeRect({10, nan, 20, 20}, kPaint, 2);
+    canvas.FillCircle(nan, 32, 10, kPaint);
     canvas.StrokeRect({10, 10, 20, 20}, kPaint, 0);
     canvas.StrokeRect({10, 10, 20, 20}, kPaint, -2, 4);
     canvas.FillCircle(32, 32, 0, kPaint);
@@ -271,6 +277,57 @@ TEST_F(SdlTextTest, CacheDropsTheLeastRecentlyDrawnRun)
     // The evicted run renders again on its next draw.
     EXPECT_NE(canvas().TextTexture("B", 20), nullptr);
     EXPECT_TRUE(canvas().IsCached("B", 20));
+}
+
+TEST_F(SdlTextTest, AMeasuredRunIsKeptAndDrawsAsAFreshOne)
+{
+    const std::string text = "점수 1,234";
+    float w = 0, h = 0;
+    canvas().MeasureText(text, 24, w, h);
+    EXPECT_TRUE(canvas().IsCached(text, 24)) << "measured once, not by the font every frame";
+    Begin().DrawText(text, 4, 4, 24, Color::FromBytes(250, 200, 40));
+    End();
+    std::vector<std::uint32_t> kept;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 256; ++x) {
+            SDL_Color c = At(x, y);
+            kept.push_back(static_cast<std::uint32_t>(c.r << 16 | c.g << 8 | c.b));
+        }
+    float keptW = 0, keptH = 0;
+    canvas().MeasureText(text, 24, keptW, keptH);
+    EXPECT_EQ(keptW, w);
+    EXPECT_EQ(keptH, h);
+
+    canvas().DropTextCache();
+    Begin().DrawText(text, 4, 4, 24, Color::FromBytes(250, 200, 40));
+    End();
+    int differing = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 256; ++x) {
+            SDL_Color c = At(x, y);
+            differing += kept[static_cast<std::size_t>(y * 256 + x)] != static_cast<std::uint32_t>(c.r << 16 | c.g << 8 | c.b);
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(InkIn(4, 4, 4 + static_cast<int>(w), 4 + static_cast<int>(h)), 20);
+}
+
+TEST_F(SdlTextTest, NewTextsAfterWarmUpAllocateNothing)
+{
+    // The fixture keeps three runs: every text below drops one. Warm-up opens the two sizes.
+    const char* texts[] = {"1,000", "1,010", "+10", "GAME OVER", "1,020", "STAGE 12"};
+    Canvas& c = Begin();
+    float w = 0, h = 0;
+    c.MeasureText("0", 18, w, h);
+    c.DrawText("0", 0, 0, 20, Color::White());
+    bench::StartCountingAllocations();
+    for (int round = 0; round < 5; ++round)
+        for (const char* text : texts) {
+            c.MeasureText(text, 18, w, h);
+            c.DrawText(text, 0, 0, 20, Color::FromBytes(255, 200, 0));
+        }
+    EXPECT_EQ(bench::StopCountingAllocations(), 0);
+    End();
+    EXPECT_EQ(canvas().CachedRunCount(), 3u);
 }
 
 TEST_F(SdlTextTest, EmptyTextMeasuresOneLineHigh)
