@@ -112,8 +112,19 @@ void HttpListener::Stop()
         acceptPause.cancel();
         keepRunning.clear();
     });
-    std::lock_guard lock(sessionsMutex);
-    for (HttpSession* session : sessions) {
+    // Held outside the lock: the last hold on a session may be this one, and a session leaving takes
+    // the lock to forget itself (and changes the set).
+    std::vector<std::shared_ptr<HttpSession>> live;
+    {
+        std::lock_guard lock(sessionsMutex);
+        live.reserve(sessions.size());
+        for (HttpSession* session : sessions) {
+            if (auto held = session->weak_from_this().lock()) {
+                live.push_back(std::move(held));
+            }
+        }
+    }
+    for (auto& session : live) {
         session->Shutdown();
     }
 }

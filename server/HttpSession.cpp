@@ -75,11 +75,7 @@ void HttpSession::Start()
 
 void HttpSession::Shutdown()
 {
-    auto self = weak_from_this().lock();
-    if (!self) {
-        return;
-    }
-    asio::post(stream.get_executor(), [self] {
+    asio::post(stream.get_executor(), [self = shared_from_this()] {
         self->closing = true;
         if (self->waiting) {
             self->stream.cancel();

@@ -30,7 +30,8 @@ public:
 
     /// Starts reading; the session keeps itself alive until it closes.
     void Start();
-    /// From any thread: closes now when waiting for a request, after the answer in progress otherwise.
+    /// From any thread that holds the session: closes now when waiting for a request, after the answer in
+    /// progress otherwise.
     void Shutdown();
 
 private:

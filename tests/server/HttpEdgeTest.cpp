@@ -231,5 +231,31 @@ TEST_F(HttpCapsTest, ConnectionsAreCappedPerAddressAndInAll)
     auto third = held("127.0.0.3");
 }
 
+TEST_F(HttpCapsTest, AServerStopsCleanlyWhateverItsConnectionsAreDoing)
+{
+    ServerOptions options = RunningServer::Quiet();
+    options.limits.requestDeadline = 200ms;
+    const std::string version = "GET /Version HTTP/1.1\r\nHost: x\r\n\r\n";
+    // Stopped while one connection idles, one is mid-request, one is served on a worker and one leaves
+    // after its answer, so sessions end on their threads while the stop reaches them.
+    for (int round = 0; round < 10; ++round) {
+        std::optional<RunningServer> server(std::in_place, *store.Get(), options);
+        RawConnection kept(server->Port());
+        kept.Send(version);
+        ASSERT_EQ(kept.Next(2s).status, 200);
+        RawConnection partial(server->Port());
+        partial.Send("GET /Version HTTP/1.1\r\nHo");
+        RawConnection unread(server->Port());
+        unread.Send("GET /ReceiveAll/?account=a HTTP/1.1\r\nHost: x\r\n\r\n");
+        {
+            RawConnection leaving(server->Port());
+            leaving.Send("GET /Version HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+            ASSERT_EQ(leaving.Next(2s).status, 200);
+        }
+        server.reset();
+        EXPECT_TRUE(kept.ClosedWithin(1s));
+    }
+}
+
 } // namespace
 } // namespace rd::server::test
