@@ -5,10 +5,10 @@
 // the machine.
 //
 //   node bench.mjs [--server build/rdefence-server] [--site build-web/site] [--seconds 10]
-//                  [--rates 1,4] [--profile FILE] [--shot FILE]
+//                  [--rates 1,4] [--profile FILE] [--trace FILE] [--shot FILE]
 //
-// --profile writes the browser's CPU profile of the last rate's window (open it in the browser's
-// developer tools); --shot a screenshot of the battle.
+// --profile writes the browser's CPU profile of the last rate's window, --trace its trace (open
+// either in the browser's developer tools); --shot a screenshot of the battle.
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -28,6 +28,7 @@ const seconds = Number(option('--seconds', '10'));
 const rates = option('--rates', '1,4').split(',').map(Number);
 const profileFile = option('--profile', null);
 const shotFile = option('--shot', null);
+const traceFile = option('--trace', null);
 
 // A run saved as a cleared stage 140 leaves it: the lobby offers to continue it at stage 141. Every
 // slot holds a unit, all six classes and every level, with upgrades high enough to hold the stage
@@ -100,7 +101,7 @@ function percentile(sorted, p) {
   return sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)];
 }
 
-async function measure(page, cdp, rate, profile) {
+async function measure(page, cdp, rate, profile, trace) {
   await cdp.send('Emulation.setCPUThrottlingRate', { rate });
   // The new rate settles before the window opens.
   await page.waitForTimeout(1500);
@@ -109,6 +110,12 @@ async function measure(page, cdp, rate, profile) {
     return Object.fromEntries(metrics.map((m) => [m.name, m.value]));
   };
   if (profile) await cdp.send('Profiler.start');
+  if (trace) {
+    await cdp.send('Tracing.start', {
+      categories: process.env.BENCH_TRACE_CATEGORIES || 'devtools.timeline,disabled-by-default-devtools.timeline,blink,cc,gpu,viz,skia',
+      transferMode: 'ReportEvents',
+    });
+  }
   const before = await metric();
   await page.evaluate(() => {
     const f = window.__benchFrames;
@@ -123,6 +130,14 @@ async function measure(page, cdp, rate, profile) {
     return { starts: f.starts.slice(), scriptMs: f.scriptMs.slice() };
   });
   const after = await metric();
+  if (trace) {
+    const events = [];
+    cdp.on('Tracing.dataCollected', ({ value }) => events.push(...value));
+    const complete = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
+    await cdp.send('Tracing.end');
+    await complete;
+    fs.writeFileSync(trace, JSON.stringify({ traceEvents: events }));
+  }
   if (profile) {
     const { profile: data } = await cdp.send('Profiler.stop');
     fs.writeFileSync(profile, JSON.stringify(data));
@@ -136,6 +151,8 @@ async function measure(page, cdp, rate, profile) {
   const sortedScript = frames.scriptMs.slice().sort((a, b) => a - b);
   // The browser's own count of script time (ScriptDuration is in seconds), spread over the frames.
   const pageScriptMs = ((after.ScriptDuration - before.ScriptDuration) * 1000) / Math.max(1, count);
+  // Everything the page's main thread did, drawing the canvas's picture included.
+  const taskMs = ((after.TaskDuration - before.TaskDuration) * 1000) / Math.max(1, count);
   return {
     rate,
     fps: ((count - 1) * 1000) / span,
@@ -143,6 +160,7 @@ async function measure(page, cdp, rate, profile) {
     callbackMs,
     callbackP95: percentile(sortedScript, 95),
     pageScriptMs,
+    taskMs,
     frames: count,
   };
 }
@@ -213,15 +231,28 @@ async function main() {
     await cdp.send('Performance.enable');
     if (profileFile) await cdp.send('Profiler.enable');
     const results = [];
-    for (const [i, rate] of rates.entries())
-      results.push(await measure(page, cdp, rate, profileFile && i === rates.length - 1 ? path.resolve(profileFile) : null));
+    for (const [i, rate] of rates.entries()) {
+      const last = i === rates.length - 1;
+      results.push(await measure(page, cdp, rate, profileFile && last ? path.resolve(profileFile) : null,
+                                 traceFile && last ? path.resolve(traceFile) : null));
+    }
+    if (process.env.BENCH_COUNT) {
+      await page.evaluate(() => { window.__calls = {}; window.__frames = 0; });
+      await page.waitForTimeout(3000);
+      const c = await page.evaluate(() => ({ calls: window.__calls, frames: window.__frames }));
+      const rows = Object.entries(c.calls).map(([k, v]) => [k, v / c.frames]).sort((a, b) => b[1] - a[1]);
+      let total = 0;
+      for (const [k, v] of rows) { total += v; if (v >= 1) console.log(v.toFixed(1).padStart(7), k); }
+      console.log('total calls a frame', total.toFixed(0));
+    }
     if (await find('labelScoreEnd').then((hits) => hits.length > 0 && hits[0].w > 0))
       console.warn('warning: the run ended during the measurement');
     console.log(`busy battle (${stage ? stage.text.replace(/\n/g, ' ') : 'stage ?'}), ${seconds} s per rate, 390x844 @2x, GPU off`);
     for (const r of results) {
       console.log(`CPU x${r.rate}: ${r.fps.toFixed(1)} fps, p95 frame interval ${r.p95.toFixed(1)} ms, ` +
                   `frame callback ${r.callbackMs.toFixed(2)} ms (p95 ${r.callbackP95.toFixed(2)}), ` +
-                  `page script ${r.pageScriptMs.toFixed(2)} ms a frame, ${r.frames} frames`);
+                  `page script ${r.pageScriptMs.toFixed(2)} ms, main thread ${r.taskMs.toFixed(2)} ms a frame, ` +
+                  `${r.frames} frames`);
     }
   } finally {
     await browser.close();
