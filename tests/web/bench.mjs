@@ -242,7 +242,7 @@ async function main() {
       const c = await page.evaluate(() => ({ calls: window.__calls, frames: window.__frames }));
       const rows = Object.entries(c.calls).map(([k, v]) => [k, v / c.frames]).sort((a, b) => b[1] - a[1]);
       let total = 0;
-      for (const [k, v] of rows) { total += v; if (v >= 1) console.log(v.toFixed(1).padStart(7), k); }
+      for (const [k, v] of rows) { total += v; if (v >= 1 || /picture|notkept|stroke/.test(k)) console.log(v.toFixed(1).padStart(7), k); }
       console.log('total calls a frame', total.toFixed(0));
     }
     if (await find('labelScoreEnd').then((hits) => hits.length > 0 && hits[0].w > 0))
