@@ -9,77 +9,19 @@
 //
 // --profile writes the browser's CPU profile of the last rate's window, --trace its trace (open
 // either in the browser's developer tools); --shot a screenshot of the battle.
-import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { continueSavedRun, finder, option, withPage } from './harness.mjs';
 
-const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
-
-function option(name, fallback) {
-  const at = process.argv.indexOf(name);
-  return at > 0 && process.argv[at + 1] ? process.argv[at + 1] : fallback;
-}
-const serverBinary = path.resolve(option('--server', path.join(repo, 'build', 'rdefence-server')));
-const site = path.resolve(option('--site', path.join(repo, 'build-web', 'site')));
 const seconds = Number(option('--seconds', '10'));
 const rates = option('--rates', '1,4').split(',').map(Number);
 const profileFile = option('--profile', null);
 const shotFile = option('--shot', null);
 const traceFile = option('--trace', null);
 
-// A run saved as a cleared stage 140 leaves it: the lobby offers to continue it at stage 141. Every
-// slot holds a unit, all six classes and every level, with upgrades high enough to hold the stage
-// for the whole measurement.
-function savedRun() {
-  const save = { isUse: [], unitID: [], x: [], y: [], indexWidth: [], indexHeight: [] };
-  for (let slot = 0; slot < 25; ++slot) {
-    save.isUse.push(true);
-    save.unitID.push((6 - (slot % 3)) * 10000 + 10 + 1 + (slot % 6));
-    save.x.push(0);
-    save.y.push(0);
-    save.indexWidth.push(Math.floor(slot / 5));
-    save.indexHeight.push(slot % 5);
-  }
-  Object.assign(save, { stage: 141, score: 14000, coin: 5000, randomCount: 60, upgrade: [20, 20, 20, 20, 20, 20] });
-  return JSON.stringify(save);
-}
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    try {
-      return execFileSync('which', [name], { encoding: 'utf8' }).trim();
-    } catch {}
-  }
-  throw new Error('no chromium on PATH (set CHROMIUM to its full path)');
-}
-
-function startServer(dataDir) {
-  return new Promise((resolve, reject) => {
-    const child = spawn(serverBinary, ['--port', '0', '--db', path.join(dataDir, 'scores.db'), '--web', site],
-                        { stdio: ['ignore', 'pipe', 'pipe'] });
-    let out = '';
-    const timer = setTimeout(() => reject(new Error('the score server did not start: ' + out)), 15000);
-    child.stdout.on('data', (chunk) => {
-      out += chunk;
-      const listening = /listening on ([^\s:]+):(\d+)/.exec(out);
-      if (listening) {
-        clearTimeout(timer);
-        resolve({ child, base: `http://127.0.0.1:${listening[2]}` });
-      }
-    });
-    child.stderr.on('data', (chunk) => { out += chunk; });
-    child.on('exit', (code) => reject(new Error(`the score server exited (${code}): ${out}`)));
-  });
-}
-
-// Runs in the page before its scripts: the saved run in local storage, and every animation frame
-// callback timed (the game's frame loop runs in one).
-function instrument(settings) {
-  localStorage.setItem('rdefence/settings.json', settings);
+// Runs in the page before its scripts: every animation frame callback timed (the game's frame
+// loop runs in one).
+function instrument() {
   const frames = { starts: [], scriptMs: [], recording: false };
   window.__benchFrames = frames;
   const request = window.requestAnimationFrame.bind(window);
@@ -112,7 +54,7 @@ async function measure(page, cdp, rate, profile, trace) {
   if (profile) await cdp.send('Profiler.start');
   if (trace) {
     await cdp.send('Tracing.start', {
-      categories: process.env.BENCH_TRACE_CATEGORIES || 'devtools.timeline,disabled-by-default-devtools.timeline,blink,cc,gpu,viz,skia',
+      categories: 'devtools.timeline,disabled-by-default-devtools.timeline,blink,cc,disabled-by-default-skia',
       transferMode: 'ReportEvents',
     });
   }
@@ -166,52 +108,18 @@ async function measure(page, cdp, rate, profile, trace) {
 }
 
 async function main() {
-  const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'rdefence-bench-'));
-  const { child: server, base } = await startServer(dataDir);
-  const browser = await chromium.launch({
-    executablePath: findChromium(),
-    headless: true,
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
-  });
-  try {
-    const context = await browser.newContext({
-      viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
-    });
-    const page = await context.newPage();
-    page.on('pageerror', (error) => console.error('page error: ' + error.message));
-    const settings = JSON.stringify({ Language: 1, NickName: 'Bench', SaveFile: savedRun() });
-    await page.addInitScript(instrument, settings);
-    const find = (name) => page.evaluate((n) => window.rdefence.find(n), name);
-    async function waitFor(name, test = () => true) {
-      const deadline = Date.now() + 60000;
-      while (Date.now() < deadline) {
-        const hit = (await find(name)).find(test);
-        if (hit) return hit;
-        await page.waitForTimeout(100);
-      }
-      throw new Error(`"${name}" was not drawn as expected`);
-    }
-    async function tap(name, test) {
-      const hit = await waitFor(name, test);
-      await page.touchscreen.tap(hit.cx, hit.cy);
-      // The screens settle (a panel's opening animation) before the next tap.
-      await page.waitForTimeout(400);
-    }
+  await withPage(async ({ page, context }) => {
+    const { find, tap, waitFor } = finder(page);
     // Taps until the label shows what the tap should bring (the play scene may still be loading).
-    async function tapUntil(name, label, shows, test) {
+    async function tapUntil(name, label, shows) {
       for (let attempt = 0; attempt < 20; ++attempt) {
-        await tap(name, test);
+        await tap(name);
         if ((await find(label)).some(shows)) return;
       }
       throw new Error(`tapping "${name}" did not change "${label}"`);
     }
 
-    await page.goto(base + '/play/');
-    await page.waitForFunction(() => window.rdefence && window.rdefence.ready, null, { timeout: 60000 });
-    // Continue the saved run, then start it.
-    await tap('btnYes');
-    await tap('btnYes');
+    await continueSavedRun(page);
     await tapUntil('btnNext', 'labelEnemyNumber', (e) => !/READY/.test(e.text));
     // The speed menu opens a bar over the upgrade buttons, X3 its lowest choice, just above the
     // speed button.
@@ -222,7 +130,7 @@ async function main() {
       await page.touchscreen.tap(speed.cx, speed.cy - speed.h);
       await page.waitForTimeout(400);
     }
-    // The monsters come one a game second: the board fills before the window opens.
+    // The monsters come three a second at X3: the field fills before the window opens.
     await page.waitForTimeout(8000);
     const stage = (await find('labelStage'))[0];
     if (shotFile) await page.screenshot({ path: path.resolve(shotFile) });
@@ -236,29 +144,18 @@ async function main() {
       results.push(await measure(page, cdp, rate, profileFile && last ? path.resolve(profileFile) : null,
                                  traceFile && last ? path.resolve(traceFile) : null));
     }
-    if (process.env.BENCH_COUNT) {
-      await page.evaluate(() => { window.__calls = {}; window.__frames = 0; });
-      await page.waitForTimeout(3000);
-      const c = await page.evaluate(() => ({ calls: window.__calls, frames: window.__frames }));
-      const rows = Object.entries(c.calls).map(([k, v]) => [k, v / c.frames]).sort((a, b) => b[1] - a[1]);
-      let total = 0;
-      for (const [k, v] of rows) { total += v; if (v >= 1 || /picture|notkept|stroke/.test(k)) console.log(v.toFixed(1).padStart(7), k); }
-      console.log('total calls a frame', total.toFixed(0));
-    }
-    if (await find('labelScoreEnd').then((hits) => hits.length > 0 && hits[0].w > 0))
-      console.warn('warning: the run ended during the measurement');
-    console.log(`busy battle (${stage ? stage.text.replace(/\n/g, ' ') : 'stage ?'}), ${seconds} s per rate, 390x844 @2x, GPU off`);
+    if ((await find('labelScoreEnd')).length) console.warn('warning: the run ended during the measurement');
+    const kept = await page.evaluate(() => window.RDWEB.pictureStats);
+    console.log(`busy battle (${stage ? stage.text.replace(/\n/g, ' ') : 'stage ?'}), ${seconds} s per rate, ` +
+                `390x844 @2x, GPU off; pictures copied ${kept.copied}, drawn to keep ${kept.recorded}, ` +
+                `dropped ${kept.evicted}`);
     for (const r of results) {
       console.log(`CPU x${r.rate}: ${r.fps.toFixed(1)} fps, p95 frame interval ${r.p95.toFixed(1)} ms, ` +
                   `frame callback ${r.callbackMs.toFixed(2)} ms (p95 ${r.callbackP95.toFixed(2)}), ` +
                   `page script ${r.pageScriptMs.toFixed(2)} ms, main thread ${r.taskMs.toFixed(2)} ms a frame, ` +
                   `${r.frames} frames`);
     }
-  } finally {
-    await browser.close();
-    server.kill('SIGTERM');
-    fs.rmSync(dataDir, { recursive: true, force: true });
-  }
+  }, (page) => page.addInitScript(instrument));
 }
 
 main().catch((error) => {

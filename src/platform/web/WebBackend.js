@@ -35,7 +35,7 @@ var RdWebLibrary = {
     // every frame.
     widths: null,
     // Pictures (Canvas::BeginPicture) kept as small canvases of their own, by key and position
-    // within a pixel (half pixels): {canvas, w, h, frame}. A picture is kept from the second frame
+    // within a pixel: {canvas, w, h, frame}. A picture is kept from the second frame
     // in a row that asks for it (a growing circle asks for a new one every frame); past the budget
     // of pixels the oldest kept that the frame has not used go, and what still does not fit is
     // drawn without being kept.
@@ -612,17 +612,19 @@ var RdWebLibrary = {
     RDWEB.forget(RDWEB.screen);
   },
 
-  // A kept picture is copied at whole pixels: it was drawn at the position rounded to half a
-  // pixel, which is also part of its key. The bounds get a pixel of margin for the edges'
-  // smoothing.
+  // A kept picture is drawn where it was first asked for, moved by whole pixels, and copied at
+  // whole pixels. Its key holds its position within a pixel to a sixteenth, so a copy lies within
+  // a thirty-second of a pixel of where its calls would draw, exactly there while it stays put;
+  // what moves on asks for a new one every frame and is drawn as it comes. The bounds get a pixel
+  // of margin for the edges' smoothing.
   rdweb_begin_picture: function(keyLow, keyHigh, x, y, w, h) {
     if (RDWEB.plain || RDWEB.recording) return 1;
-    var xq = Math.round(x * 2) / 2, yq = Math.round(y * 2) / 2;
+    var xq = Math.round(x * 16) / 16, yq = Math.round(y * 16) / 16;
     var left = Math.floor(xq), top = Math.floor(yq);
-    var pw = Math.ceil(xq - left + w) + 2, ph = Math.ceil(yq - top + h) + 2;
+    var pw = Math.ceil(x + w - left) + 2, ph = Math.ceil(y + h - top) + 2;
     if (!(pw > 2 && ph > 2) || pw > RDWEB.pictureSide || ph > RDWEB.pictureSide) return 1;
-    // 49 bits of the key and the 4 half-pixel positions: exact in a double.
-    var key = ((keyHigh & 0x1ffff) * 4294967296 + (keyLow >>> 0)) * 4 + (xq - left) * 2 + (yq - top);
+    // 45 bits of the key and the 256 positions within a pixel: exact in a double.
+    var key = ((keyHigh & 0x1fff) * 4294967296 + (keyLow >>> 0)) * 256 + (xq - left) * 256 + (yq - top) * 16;
     var entry = RDWEB.pictures.get(key);
     if (entry && entry.w === pw && entry.h === ph) {
       entry.frame = RDWEB.frame;
@@ -643,7 +645,7 @@ var RdWebLibrary = {
     RDWEB.picturePixels += pw * ph;
     RDWEB.pictureStats.recorded++;
     ctx.lineJoin = 'round';
-    ctx.setTransform(1, 0, 0, 1, 1 + xq - left - x, 1 + yq - top - y);
+    ctx.setTransform(1, 0, 0, 1, 1 - left, 1 - top);
     RDWEB.draw = RDWEB.surface(ctx);
     RDWEB.recording = { entry: entry, x: left - 1, y: top - 1 };
     return 1;

@@ -1,0 +1,121 @@
+// What the web bench and the canvas check share: the score server that serves the site, Debian's
+// chromium at a phone's size, and a battle on a full board reached from a saved run.
+import { spawn, execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+export const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
+
+export function option(name, fallback) {
+  const at = process.argv.indexOf(name);
+  return at > 0 && process.argv[at + 1] ? process.argv[at + 1] : fallback;
+}
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    try {
+      return execFileSync('which', [name], { encoding: 'utf8' }).trim();
+    } catch {}
+  }
+  throw new Error('no chromium on PATH (set CHROMIUM to its full path)');
+}
+
+function startServer(serverBinary, site, dataDir) {
+  return new Promise((resolve, reject) => {
+    const child = spawn(serverBinary, ['--port', '0', '--db', path.join(dataDir, 'scores.db'), '--web', site],
+                        { stdio: ['ignore', 'pipe', 'pipe'] });
+    let out = '';
+    const timer = setTimeout(() => reject(new Error('the score server did not start: ' + out)), 15000);
+    child.stdout.on('data', (chunk) => {
+      out += chunk;
+      const listening = /listening on ([^\s:]+):(\d+)/.exec(out);
+      if (listening) {
+        clearTimeout(timer);
+        resolve({ child, base: `http://127.0.0.1:${listening[2]}` });
+      }
+    });
+    child.stderr.on('data', (chunk) => { out += chunk; });
+    child.on('exit', (code) => reject(new Error(`the score server exited (${code}): ${out}`)));
+  });
+}
+
+// A run saved as a cleared stage 140 leaves it: the lobby offers to continue it at stage 141. Every
+// slot holds a unit, all six classes and the top three levels, with upgrades high enough to hold
+// the stage.
+function savedRun() {
+  const save = { isUse: [], unitID: [], x: [], y: [], indexWidth: [], indexHeight: [] };
+  for (let slot = 0; slot < 25; ++slot) {
+    save.isUse.push(true);
+    save.unitID.push((6 - (slot % 3)) * 10000 + 10 + 1 + (slot % 6));
+    save.x.push(0);
+    save.y.push(0);
+    save.indexWidth.push(Math.floor(slot / 5));
+    save.indexHeight.push(slot % 5);
+  }
+  Object.assign(save, { stage: 141, score: 14000, coin: 5000, randomCount: 60, upgrade: [20, 20, 20, 20, 20, 20] });
+  return JSON.stringify(save);
+}
+
+// Runs fn({ page, base }) on the site's page opened at a phone's size with the GPU off, the saved
+// run in its local storage before it loads (setup(page) may add more), then closes everything.
+export async function withPage(fn, setup = async () => {}) {
+  const serverBinary = path.resolve(option('--server', path.join(repo, 'build', 'rdefence-server')));
+  const site = path.resolve(option('--site', path.join(repo, 'build-web', 'site')));
+  const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'rdefence-web-'));
+  const { child: server, base } = await startServer(serverBinary, site, dataDir);
+  const browser = await chromium.launch({
+    executablePath: findChromium(),
+    headless: true,
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
+  });
+  try {
+    const context = await browser.newContext({
+      viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
+    });
+    const page = await context.newPage();
+    const settings = JSON.stringify({ Language: 1, NickName: 'Bench', SaveFile: savedRun() });
+    await page.addInitScript((text) => localStorage.setItem('rdefence/settings.json', text), settings);
+    await setup(page);
+    await page.goto(base + '/play/');
+    await page.waitForFunction(() => window.rdefence && window.rdefence.ready, null, { timeout: 60000 });
+    return await fn({ page, context });
+  } finally {
+    await browser.close();
+    server.kill('SIGTERM');
+    fs.rmSync(dataDir, { recursive: true, force: true });
+  }
+}
+
+// The game's drawn objects through the page's test hook, and taps on them.
+export function finder(page) {
+  const find = (name) => page.evaluate((n) => window.rdefence.find(n), name);
+  async function waitFor(name, test = () => true) {
+    const deadline = Date.now() + 60000;
+    while (Date.now() < deadline) {
+      const hit = (await find(name)).find(test);
+      if (hit) return hit;
+      await page.waitForTimeout(100);
+    }
+    throw new Error(`"${name}" was not drawn as expected`);
+  }
+  async function tap(name, test) {
+    const hit = await waitFor(name, test);
+    await page.touchscreen.tap(hit.cx, hit.cy);
+    // The screens settle (a panel's opening animation) before the next tap.
+    await page.waitForTimeout(400);
+  }
+  return { find, waitFor, tap };
+}
+
+// From the lobby into the saved run's battle, its board full and its stage not started.
+export async function continueSavedRun(page) {
+  const { tap, waitFor } = finder(page);
+  await tap('btnYes');
+  await tap('btnYes');
+  await waitFor('btnNext');
+}
