@@ -46,7 +46,8 @@ var RdWebLibrary = {
     pictureSide: 512,
     asked: null,
     frame: 0,
-    // The picture whose calls are being recorded: {entry, x, y} (where it is copied to).
+    // The picture whose calls are being recorded: {entry, x, y (where it is copied to), depth (of
+    // the pictures begun inside it)}.
     recording: null,
     // Draws every picture's calls and keeps none (the plain path the kept pictures must match).
     plain: false,
@@ -618,7 +619,12 @@ var RdWebLibrary = {
   // what moves on asks for a new one every frame and is drawn as it comes. The bounds get a pixel
   // of margin for the edges' smoothing.
   rdweb_begin_picture: function(keyLow, keyHigh, x, y, w, h) {
-    if (RDWEB.plain || RDWEB.recording) return 1;
+    // A picture inside one being recorded is part of it.
+    if (RDWEB.recording) {
+      RDWEB.recording.depth++;
+      return 1;
+    }
+    if (RDWEB.plain) return 1;
     var xq = Math.round(x * 16) / 16, yq = Math.round(y * 16) / 16;
     var left = Math.floor(xq), top = Math.floor(yq);
     var pw = Math.ceil(x + w - left) + 2, ph = Math.ceil(y + h - top) + 2;
@@ -647,13 +653,17 @@ var RdWebLibrary = {
     ctx.lineJoin = 'round';
     ctx.setTransform(1, 0, 0, 1, 1 - left, 1 - top);
     RDWEB.draw = RDWEB.surface(ctx);
-    RDWEB.recording = { entry: entry, x: left - 1, y: top - 1 };
+    RDWEB.recording = { entry: entry, x: left - 1, y: top - 1, depth: 0 };
     return 1;
   },
 
   rdweb_end_picture: function() {
     var recording = RDWEB.recording;
     if (!recording) return;
+    if (recording.depth > 0) {
+      recording.depth--;
+      return;
+    }
     RDWEB.recording = null;
     RDWEB.draw = RDWEB.screen;
     RDWEB.ctx.drawImage(recording.entry.canvas, recording.x, recording.y);
