@@ -145,10 +145,11 @@ async function main() {
                                  traceFile && last ? path.resolve(traceFile) : null));
     }
     if ((await find('labelScoreEnd')).length) console.warn('warning: the run ended during the measurement');
-    const kept = await page.evaluate(() => window.RDWEB.pictureStats);
+    // A build from before the kept pictures has no count of them.
+    const kept = await page.evaluate(() => window.RDWEB.pictureStats || null);
     console.log(`busy battle (${stage ? stage.text.replace(/\n/g, ' ') : 'stage ?'}), ${seconds} s per rate, ` +
-                `390x844 @2x, GPU off; pictures copied ${kept.copied}, drawn to keep ${kept.recorded}, ` +
-                `dropped ${kept.evicted}`);
+                '390x844 @2x, GPU off' + (kept ? `; pictures copied ${kept.copied}, drawn to keep ` +
+                                          `${kept.recorded}, dropped ${kept.evicted}` : ''));
     for (const r of results) {
       console.log(`CPU x${r.rate}: ${r.fps.toFixed(1)} fps, p95 frame interval ${r.p95.toFixed(1)} ms, ` +
                   `frame callback ${r.callbackMs.toFixed(2)} ms (p95 ${r.callbackP95.toFixed(2)}), ` +
