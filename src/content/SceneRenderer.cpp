@@ -4,6 +4,7 @@
 #include "battle/Unit.h"
 #include "content/Glyphs.h"
 #include "content/Palette.h"
+#include "content/PictureKey.h"
 #include "core/Camera.h"
 #include "core/Debug.h"
 #include "core/Engine.h"
@@ -185,6 +186,21 @@ std::string Escaped(const std::string& text)
 }
 
 int Byte(float channel) { return static_cast<int>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f)); }
+
+Canvas::Rect Grown(const Canvas::Rect& r, float by) { return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by}; }
+
+// The kinds of picture besides the shapes (whose kind is their Shape).
+constexpr std::uint32_t kOutlinedText = 1000;
+
+// Paints what draw paints as a picture the canvas may keep and copy instead.
+template <class Draw>
+void AsPicture(Canvas& canvas, const PictureKey& key, const Canvas::Rect& bounds, Draw&& draw)
+{
+    if (!canvas.BeginPicture(key.value(), bounds))
+        return;
+    draw();
+    canvas.EndPicture();
+}
 } // namespace
 
 Vector2 SceneRenderer::View::ToScreen(Vector3 point) const
@@ -890,20 +906,11 @@ void SceneRenderer::PaintWorld(const Element& e)
         break;
     case Shape::LevelUp: Glyphs::Arrow(c, mid.x, mid.y, side, e.color); break;
     case Shape::Monster:
-    case Shape::Boss: {
-        c.FillCircle(mid.x, mid.y, radius, e.color);
-        c.StrokeCircle(mid.x, mid.y, radius, Shade(e.color, 0.6f), std::max(1.5f, radius * 0.08f));
-        c.FillCircle(mid.x - 0.32f * radius, mid.y - 0.1f * radius, 0.14f * radius, dark);
-        c.FillCircle(mid.x + 0.32f * radius, mid.y - 0.1f * radius, 0.14f * radius, dark);
-        if (e.shape == Shape::Boss) {
-            // A crown in the boss colour, which stays when a special stage tints the body.
-            Color gold = Faded(Palette::boss, e.color.a);
-            c.FillRect({mid.x - 0.5f * radius, mid.y - 1.12f * radius, radius, 0.22f * radius}, gold, 0.05f * radius);
-            for (float x : {-0.45f, 0.0f, 0.45f})
-                c.FillCircle(mid.x + x * radius, mid.y - 1.2f * radius, 0.14f * radius, gold);
-        }
+    case Shape::Boss:
+        // The crown rises above the body by a third of its radius.
+        AsPicture(c, PictureKey(static_cast<std::uint32_t>(e.shape)).Add(e.color).Add(r.w).Add(r.h),
+                  Grown(r, 0.4f * radius + 2), [&] { PaintMonster(e); });
         break;
-    }
     case Shape::Poison:
     case Shape::Ice:
         c.FillCircle(mid.x, mid.y, radius, dark);
@@ -936,10 +943,38 @@ void SceneRenderer::PaintWorld(const Element& e)
     }
 }
 
-void SceneRenderer::PaintUnit(const Element& e)
+void SceneRenderer::PaintMonster(const Element& e)
 {
     Canvas& c = *canvas;
+    const Canvas::Rect& r = e.rect;
+    float radius = std::min(r.w, r.h) * 0.5f;
+    Vector2 mid = CenterOf(r);
+    Color dark = Faded(Palette::backdrop, e.color.a);
+    c.FillCircle(mid.x, mid.y, radius, e.color);
+    c.StrokeCircle(mid.x, mid.y, radius, Shade(e.color, 0.6f), std::max(1.5f, radius * 0.08f));
+    c.FillCircle(mid.x - 0.32f * radius, mid.y - 0.1f * radius, 0.14f * radius, dark);
+    c.FillCircle(mid.x + 0.32f * radius, mid.y - 0.1f * radius, 0.14f * radius, dark);
+    if (e.shape == Shape::Boss) {
+        // A crown in the boss colour, which stays when a special stage tints the body.
+        Color gold = Faded(Palette::boss, e.color.a);
+        c.FillRect({mid.x - 0.5f * radius, mid.y - 1.12f * radius, radius, 0.22f * radius}, gold, 0.05f * radius);
+        for (float x : {-0.45f, 0.0f, 0.45f})
+            c.FillCircle(mid.x + x * radius, mid.y - 1.2f * radius, 0.14f * radius, gold);
+    }
+}
+
+void SceneRenderer::PaintUnit(const Element& e)
+{
     const auto& unit = *static_cast<const Unit*>(e.source);
+    int level = ShownCircles(unit);
+    PictureKey key(static_cast<std::uint32_t>(Shape::Unit));
+    key.Add(static_cast<std::uint32_t>(e.detail)).Add(static_cast<std::uint32_t>(level)).Add(e.color).Add(e.rect.w).Add(e.rect.h);
+    AsPicture(*canvas, key, Grown(e.rect, 2), [&] { PaintUnitPicture(e, level); });
+}
+
+void SceneRenderer::PaintUnitPicture(const Element& e, int level)
+{
+    Canvas& c = *canvas;
     const Canvas::Rect& r = e.rect;
     float w = r.w;
     Vector2 mid = CenterOf(r);
@@ -950,7 +985,6 @@ void SceneRenderer::PaintUnit(const Element& e)
     Glyphs::ClassMark(c, e.detail, mid.x, mid.y - 0.02f * w, 0.46f * w, ink, e.color);
 
     // The level as a number on a dark disc, big enough to read on a phone at a glance.
-    int level = ShownCircles(unit);
     if (level < 1)
         return;
     std::string_view digit = kDigits[static_cast<std::size_t>(std::min(level, 9) - 1)];
@@ -976,19 +1010,26 @@ void SceneRenderer::PaintParticles(const Element& e)
     }
 }
 
-void SceneRenderer::PaintText(const Label& label, std::string_view text, float x, float y, float px, Color color)
+void SceneRenderer::PaintText(const Label& label, std::string_view text, float x, float y, float px, Color color,
+                              Vector2 size)
 {
-    if (label.outline) {
-        // Eight copies a step away make the halo; its alpha follows the text's.
+    if (!label.outline) {
+        canvas->DrawText(text, x, y, px, color);
+        return;
+    }
+    // Eight copies a step away make the halo; its alpha follows the text's. Nine texts a run make
+    // a picture worth keeping; its bounds leave room for glyphs that reach past their advance.
+    float d = std::max(1.0f, std::round(px / 14));
+    Canvas::Rect bounds = Grown({x, y, size.x, size.y}, d + std::ceil(px * 0.25f));
+    AsPicture(*canvas, PictureKey(kOutlinedText).Add(text).Add(px).Add(color), bounds, [&] {
         Color halo = Color::Opposite(color);
         halo.a = color.a;
-        float d = std::max(1.0f, std::round(px / 14));
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
                 if (dx || dy)
                     canvas->DrawText(text, x + d * static_cast<float>(dx), y + d * static_cast<float>(dy), px, halo);
-    }
-    canvas->DrawText(text, x, y, px, color);
+        canvas->DrawText(text, x, y, px, color);
+    });
 }
 
 void SceneRenderer::PaintLabel(const Element& e)
@@ -1014,13 +1055,15 @@ void SceneRenderer::PaintLabel(const Element& e)
             if (runs[run].line == line && shown > 0) {
                 Color color = e.dimmed ? Dimmed(runs[run].color) : runs[run].color;
                 color.a *= label.alpha;
-                PaintText(label, std::string_view(runs[run].text).substr(0, shown), x, y, e.scale, color);
+                PaintText(label, std::string_view(runs[run].text).substr(0, shown), x, y, e.scale, color,
+                          {runWidths[e.firstRun + run], lineHeights[index]});
                 last = color;
             }
             x += runWidths[e.firstRun + run];
         }
         if (lineEllipsis[index] >= 0)
-            PaintText(label, kEllipsis, start + lineEllipsis[index], y, e.scale, last);
+            PaintText(label, kEllipsis, start + lineEllipsis[index], y, e.scale, last,
+                      {width - lineEllipsis[index], lineHeights[index]});
         y += lineHeights[index] + e.b.y;
     }
 }

@@ -161,10 +161,13 @@ private:
 
     void Paint(const Element& element);
     void PaintWorld(const Element& element);
+    void PaintMonster(const Element& element);
     void PaintUnit(const Element& element);
+    void PaintUnitPicture(const Element& element, int level);
     void PaintParticles(const Element& element);
     void PaintLabel(const Element& element);
-    void PaintText(const Label& label, std::string_view text, float x, float y, float px, Color color);
+    // One run of a label's text; size is the run's width and its line's height.
+    void PaintText(const Label& label, std::string_view text, float x, float y, float px, Color color, Vector2 size);
 
     Canvas* canvas = nullptr;
     Vector2 canvasSize;

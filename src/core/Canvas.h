@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Color.h"
+#include <cstdint>
 #include <string_view>
 
 namespace rd {
@@ -30,6 +31,12 @@ public:
     virtual void PushClip(Rect rect) = 0;
     // Restores the clip in force before the matching PushClip.
     virtual void PopClip() = 0;
+    // Starts a picture: the calls up to EndPicture draw the same thing inside bounds whenever the
+    // key is the same, wherever bounds lie. A backend may keep it and copy it in their place, and
+    // then answers false: the caller skips the calls and EndPicture. By default nothing is kept.
+    virtual bool BeginPicture(std::uint64_t /*key*/, Rect /*bounds*/) { return true; }
+    // Ends a picture whose calls were drawn.
+    virtual void EndPicture() {}
 };
 
 } // namespace rd

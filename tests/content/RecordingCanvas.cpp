@@ -14,6 +14,18 @@ RecordingCanvas::Call& RecordingCanvas::Record(Op op, Color color)
 
 void RecordingCanvas::Clear(Color color) { Record(Op::Clear, color); }
 
+bool RecordingCanvas::BeginPicture(std::uint64_t key, Rect bounds)
+{
+    pictures.push_back({key, bounds, calls.size(), calls.size()});
+    return true;
+}
+
+void RecordingCanvas::EndPicture()
+{
+    if (!pictures.empty())
+        pictures.back().end = calls.size();
+}
+
 void RecordingCanvas::FillRect(Rect rect, Color color, float radius)
 {
     Call& call = Record(Op::FillRect, color);

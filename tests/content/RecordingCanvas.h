@@ -1,6 +1,8 @@
 #pragma once
 #include "core/Canvas.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,11 +42,23 @@ public:
     void PushClip(Rect rect) override;
     void PopClip() override;
 
+    // A picture the caller began: its key and bounds, and the calls it holds, [first, end) of calls.
+    struct Picture {
+        std::uint64_t key = 0;
+        Rect bounds;
+        std::size_t first = 0, end = 0;
+    };
+    // Pictures are recorded and their calls always asked for.
+    bool BeginPicture(std::uint64_t key, Rect bounds) override;
+    void EndPicture() override;
+
     // The calls of one kind, in order.
     std::vector<Call> Of(Op op) const;
 
     // Every call so far, in order.
     std::vector<Call> calls;
+    // Every picture so far, in order.
+    std::vector<Picture> pictures;
 
 private:
     Call& Record(Op op, Color color);

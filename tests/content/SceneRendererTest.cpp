@@ -32,6 +32,32 @@ using Op = RecordingCanvas::Op;
 
 bool Near(float a, float b) { return std::fabs(a - b) < 0.01f; }
 
+// Whether what a call draws lies inside a rectangle (a kept picture shows nothing past its bounds).
+bool DrawsInside(const RecordingCanvas::Call& c, const Canvas::Rect& b)
+{
+    auto inside = [&](float x, float y, float w, float h) {
+        return x >= b.x && y >= b.y && x + w <= b.x + b.w && y + h <= b.y + b.h;
+    };
+    switch (c.op) {
+    case Op::FillRect:
+    case Op::StrokeRect: return inside(c.rect.x, c.rect.y, c.rect.w, c.rect.h);
+    case Op::FillCircle:
+    case Op::StrokeCircle: return inside(c.x - c.radius, c.y - c.radius, 2 * c.radius, 2 * c.radius);
+    case Op::DrawText: return inside(c.x, c.y, 0.5f * c.size * static_cast<float>(c.text.size()), c.size);
+    default: return false;
+    }
+}
+
+// Every picture holds calls, and only calls that draw inside its bounds.
+void ExpectPicturesHoldTheirCalls(const RecordingCanvas& canvas)
+{
+    for (const auto& picture : canvas.pictures) {
+        EXPECT_LT(picture.first, picture.end);
+        for (std::size_t i = picture.first; i < picture.end; ++i)
+            EXPECT_TRUE(DrawsInside(canvas.calls[i], picture.bounds)) << "call " << i << " of picture " << picture.key;
+    }
+}
+
 // A screen space on a phone whose pixels are not virtual pixels: 1080 x 1920 pixels show
 // 720 x 1280 virtual pixels, so one virtual pixel is 1.5 pixels and virtual (0, 0) is (540, 960).
 class ScreenDrawTest : public EngineFixture {
@@ -252,6 +278,29 @@ TEST_F(ScreenDrawTest, AnOutlinedLabelDrawsEachRunOverAHaloThatStandsOutFromIt)
         EXPECT_EQ(offsets.size(), 8u);
         EXPECT_TRUE(offsets.count({2.0f, -2.0f}) && offsets.count({-2.0f, 0.0f})) << text.text;
     }
+}
+
+TEST_F(ScreenDrawTest, EachRunOfAnOutlinedLabelIsAPictureKeyedByWhatItShows)
+{
+    Label* first = AddLabel(screen, "first", {100, 0, 0}, "[ffff00]A[-][0000b0]B");
+    Label* moved = AddLabel(screen, "moved", {-200, 300, 0}, "[ffff00]A[-][0000b0]B");
+    Label* other = AddLabel(screen, "other", {0, -300, 0}, "[ffff00]A[-][0000b0]C");
+    AddLabel(screen, "plain", {0, 200, 0}, "D");
+    for (Label* label : {first, moved, other})
+        label->outline = true;
+    canvas.pictures.clear();
+    Draw();
+    ExpectPicturesHoldTheirCalls(canvas);
+    // Two runs a label, nine texts each; the plain label is no picture.
+    ASSERT_EQ(canvas.pictures.size(), 6u);
+    for (const auto& picture : canvas.pictures)
+        EXPECT_EQ(picture.end - picture.first, 9u);
+    const auto& p = canvas.pictures;
+    EXPECT_EQ(p[0].key, p[2].key) << "the same run elsewhere";
+    EXPECT_EQ(p[1].key, p[3].key);
+    EXPECT_NE(p[0].key, p[1].key) << "another text and colour";
+    EXPECT_EQ(p[0].key, p[4].key);
+    EXPECT_NE(p[1].key, p[5].key) << "another text";
 }
 
 TEST_F(ScreenDrawTest, VirtualPixelsMapToScreenPixelsThroughTheSpacesCamera)
@@ -586,6 +635,38 @@ TEST_F(BoardDrawTest, EveryLevelReadsAsANumberBadgeOnItsUnit)
         // Large enough to read at a glance: the old level dots were a seventh of the unit across.
         EXPECT_GE(badge->size, 0.25f * r.w) << "level " << level;
     }
+}
+
+TEST_F(BoardDrawTest, EachUnitIsAPictureKeyedByItsLookWhereverItStands)
+{
+    StartBattle(1, 0, 0);
+    GameObject* a = PlaceUnitObject(*player().FindUnit(10011), 0, 0);
+    GameObject* same = PlaceUnitObject(*player().FindUnit(10011), 3, 4);
+    GameObject* higher = PlaceUnitObject(*player().FindUnit(20011), 1, 2);
+    GameObject* otherClass = PlaceUnitObject(*player().FindUnit(10012), 4, 1);
+    Frames(1);
+    SceneRenderer renderer;
+    RecordingCanvas canvas;
+    renderer.Draw(canvas);
+    ExpectPicturesHoldTheirCalls(canvas);
+
+    // The picture whose bounds are centred on the unit's box.
+    auto keyOf = [&](GameObject* placed) -> std::uint64_t {
+        const GameObject* body = placed->GetComponentInChildren<Unit>()->gameObject();
+        for (const auto& e : renderer.elements()) {
+            if (e.shape != SceneRenderer::Shape::Unit || e.object != body)
+                continue;
+            for (const auto& picture : canvas.pictures)
+                if (Near(picture.bounds.x + picture.bounds.w / 2, e.rect.x + e.rect.w / 2) &&
+                    Near(picture.bounds.y + picture.bounds.h / 2, e.rect.y + e.rect.h / 2))
+                    return picture.key;
+        }
+        ADD_FAILURE() << "no picture for " << placed->name;
+        return 0;
+    };
+    EXPECT_EQ(keyOf(a), keyOf(same));
+    EXPECT_NE(keyOf(a), keyOf(higher));
+    EXPECT_NE(keyOf(a), keyOf(otherClass));
 }
 
 } // namespace

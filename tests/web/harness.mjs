@@ -1,16 +1,25 @@
-// What the browser test and the byte counter share: their command line, Debian's chromium, and a
-// fresh score server serving the web build.
+// What the browser tests, the byte counter and the frame bench share: their command line, Debian's
+// chromium at a phone's size, a fresh score server serving the web build, and a battle on a full
+// board reached from a saved run.
 import { spawn, execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
 export const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 
-// The path given after a command-line option, or the fallback.
+// The value given after a command-line option, or the fallback.
 export function option(name, fallback) {
   const at = process.argv.indexOf(name);
-  return at > 0 && process.argv[at + 1] ? path.resolve(process.argv[at + 1]) : fallback;
+  return at > 0 && process.argv[at + 1] ? process.argv[at + 1] : fallback;
+}
+
+// The path given after a command-line option, made absolute, or the fallback.
+export function pathOption(name, fallback) {
+  const value = option(name, null);
+  return value ? path.resolve(value) : fallback;
 }
 
 function findChromium() {
@@ -70,4 +79,74 @@ export async function countBytes(context, page) {
     counter.files.set(url, (counter.files.get(url) || 0) + e.encodedDataLength);
   });
   return counter;
+}
+
+// A run saved as a cleared stage 140 leaves it: the lobby offers to continue it at stage 141. Every
+// slot holds a unit, all six classes and the top three levels, with upgrades high enough to hold
+// the stage.
+function savedRun() {
+  const save = { isUse: [], unitID: [], x: [], y: [], indexWidth: [], indexHeight: [] };
+  for (let slot = 0; slot < 25; ++slot) {
+    save.isUse.push(true);
+    save.unitID.push((6 - (slot % 3)) * 10000 + 10 + 1 + (slot % 6));
+    save.x.push(0);
+    save.y.push(0);
+    save.indexWidth.push(Math.floor(slot / 5));
+    save.indexHeight.push(slot % 5);
+  }
+  Object.assign(save, { stage: 141, score: 14000, coin: 5000, randomCount: 60, upgrade: [20, 20, 20, 20, 20, 20] });
+  return JSON.stringify(save);
+}
+
+// Runs fn({ page, base }) on the site's page opened at a phone's size with the GPU off, the saved
+// run in its local storage before it loads (setup(page) may add more), then closes everything.
+export async function withPage(fn, setup = async () => {}) {
+  const serverBinary = pathOption('--server', path.join(repo, 'build', 'rdefence-server'));
+  const site = pathOption('--site', path.join(repo, 'build-web', 'site'));
+  const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'rdefence-web-'));
+  const { child: server, base } = await startServer(serverBinary, site, dataDir);
+  const browser = await launchChromium();
+  try {
+    const context = await browser.newContext(phone);
+    const page = await context.newPage();
+    const settings = JSON.stringify({ Language: 1, NickName: 'Bench', SaveFile: savedRun() });
+    await page.addInitScript((text) => localStorage.setItem('rdefence/settings.json', text), settings);
+    await setup(page);
+    await page.goto(base + '/play/');
+    await page.waitForFunction(() => window.rdefence && window.rdefence.ready, null, { timeout: 60000 });
+    return await fn({ page, context });
+  } finally {
+    await browser.close();
+    server.kill('SIGTERM');
+    fs.rmSync(dataDir, { recursive: true, force: true });
+  }
+}
+
+// The game's drawn objects through the page's test hook, and taps on them.
+export function finder(page) {
+  const find = (name) => page.evaluate((n) => window.rdefence.find(n), name);
+  async function waitFor(name, test = () => true) {
+    const deadline = Date.now() + 60000;
+    while (Date.now() < deadline) {
+      const hit = (await find(name)).find(test);
+      if (hit) return hit;
+      await page.waitForTimeout(100);
+    }
+    throw new Error(`"${name}" was not drawn as expected`);
+  }
+  async function tap(name, test) {
+    const hit = await waitFor(name, test);
+    await page.touchscreen.tap(hit.cx, hit.cy);
+    // The screens settle (a panel's opening animation) before the next tap.
+    await page.waitForTimeout(400);
+  }
+  return { find, waitFor, tap };
+}
+
+// From the lobby into the saved run's battle, its board full and its stage not started.
+export async function continueSavedRun(page) {
+  const { tap, waitFor } = finder(page);
+  await tap('btnYes');
+  await tap('btnYes');
+  await waitFor('btnNext');
 }

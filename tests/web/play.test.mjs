@@ -8,11 +8,11 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { repo, option, launchChromium, phone, startServer, countBytes } from './harness.mjs';
+import { repo, pathOption, launchChromium, phone, startServer, countBytes } from './harness.mjs';
 
-const serverBinary = option('--server', path.join(repo, 'build', 'rdefence-server'));
-const site = option('--site', path.join(repo, 'build-web', 'site'));
-const artifacts = option('--artifacts', path.join(repo, 'build-web', 'test-artifacts'));
+const serverBinary = pathOption('--server', path.join(repo, 'build', 'rdefence-server'));
+const site = pathOption('--site', path.join(repo, 'build-web', 'site'));
+const artifacts = pathOption('--artifacts', path.join(repo, 'build-web', 'test-artifacts'));
 
 // Players already on the server before the browser comes: the ranking must show them.
 const seeded = [

@@ -7,10 +7,10 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { repo, option, launchChromium, phone, startServer } from './harness.mjs';
+import { repo, pathOption, launchChromium, phone, startServer } from './harness.mjs';
 
-const serverBinary = option('--server', path.join(repo, 'build', 'rdefence-server'));
-const artifacts = option('--artifacts', path.join(repo, 'build-web', 'test-artifacts'));
+const serverBinary = pathOption('--server', path.join(repo, 'build', 'rdefence-server'));
+const artifacts = pathOption('--artifacts', path.join(repo, 'build-web', 'test-artifacts'));
 
 // Best first, as the page must list them: a Korean name, one that looks like markup, the longest
 // name without a break, and the highest score there is.

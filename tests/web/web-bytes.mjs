@@ -9,10 +9,10 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { repo, option, launchChromium, phone, startServer, countBytes } from './harness.mjs';
+import { repo, pathOption, launchChromium, phone, startServer, countBytes } from './harness.mjs';
 
-const serverBinary = option('--server', path.join(repo, 'build', 'rdefence-server'));
-const site = option('--site', path.join(repo, 'build-web', 'site'));
+const serverBinary = pathOption('--server', path.join(repo, 'build', 'rdefence-server'));
+const site = pathOption('--site', path.join(repo, 'build-web', 'site'));
 const listFiles = process.argv.includes('--files');
 const noWorker = process.argv.includes('--no-worker');
 

@@ -21,8 +21,37 @@ var RdWebLibrary = {
     sounds: {},
     // The music asked for, {path, volume, source}; source once it loops.
     music: null,
+    // What is drawn on: the canvas's own context, or a picture's while its calls are recorded.
+    // Each surface remembers the colours, line width and font last set on it, so that unchanged
+    // state is not set again (the browser parses every colour and font it is given).
+    screen: null,
+    draw: null,
+    // CSS colours by their 8-bit channels, and fonts by pixel size.
+    colours: null,
+    fonts: [],
     // Measured font ascent and descent per pixel size.
     fontMetrics: {},
+    // Measured text widths by size and text: the labels that did not change are measured again
+    // every frame.
+    widths: null,
+    // Pictures (Canvas::BeginPicture) kept as small canvases of their own, by key and position
+    // within a pixel: {canvas, w, h, frame}. A picture is kept from the second frame
+    // in a row that asks for it (a growing circle asks for a new one every frame); past the budget
+    // of pixels the oldest kept that the frame has not used go, and what still does not fit is
+    // drawn without being kept.
+    pictures: null,
+    picturePixels: 0,
+    pictureBudget: 4 * 1024 * 1024,
+    pictureCount: 4096,
+    pictureSide: 512,
+    asked: null,
+    frame: 0,
+    // The picture whose calls are being recorded: {entry, x, y (where it is copied to), depth (of
+    // the pictures begun inside it)}.
+    recording: null,
+    // Draws every picture's calls and keeps none (the plain path the kept pictures must match).
+    plain: false,
+    pictureStats: { copied: 0, recorded: 0, evicted: 0 },
     fontFamily: "'NanumGothic', 'Nanum Gothic', 'Apple SD Gothic Neo', 'Malgun Gothic', 'Noto Sans CJK KR', " +
                 "'Noto Sans KR', 'Droid Sans Fallback', sans-serif",
     requests: {},
@@ -39,6 +68,13 @@ var RdWebLibrary = {
       var canvas = Module['canvas'] || document.getElementById('canvas');
       RDWEB.canvas = canvas;
       RDWEB.ctx = canvas.getContext('2d', { alpha: false });
+      RDWEB.screen = RDWEB.surface(RDWEB.ctx);
+      // Made here: the library's fields are written out as text, which a Map does not survive.
+      RDWEB.colours = new Map();
+      RDWEB.widths = new Map();
+      RDWEB.pictures = new Map();
+      RDWEB.asked = new Map();
+      RDWEB.draw = RDWEB.screen;
       RDWEB.resize();
       window.addEventListener('resize', RDWEB.resize);
 
@@ -70,8 +106,10 @@ var RdWebLibrary = {
       var w = Math.max(1, Math.round(canvas.clientWidth * ratio));
       var h = Math.max(1, Math.round(canvas.clientHeight * ratio));
       if (canvas.width !== w || canvas.height !== h) {
+        // A new size starts the context afresh.
         canvas.width = w;
         canvas.height = h;
+        RDWEB.forget(RDWEB.screen);
       }
     },
 
@@ -175,21 +213,55 @@ var RdWebLibrary = {
       RDWEB.field = field;
     },
 
+    surface: function(ctx) {
+      return { ctx: ctx, fill: null, stroke: null, lineWidth: -1, font: null };
+    },
+
+    // After a restore the context's state is the saved one: what was set since is unknown.
+    forget: function(surface) {
+      surface.fill = null;
+      surface.stroke = null;
+      surface.lineWidth = -1;
+      surface.font = null;
+    },
+
+    setFill: function(surface, style) {
+      if (surface.fill !== style) surface.ctx.fillStyle = surface.fill = style;
+    },
+
+    setStroke: function(surface, style, width) {
+      if (surface.stroke !== style) surface.ctx.strokeStyle = surface.stroke = style;
+      if (surface.lineWidth !== width) surface.ctx.lineWidth = surface.lineWidth = width;
+    },
+
+    setFont: function(surface, font) {
+      if (surface.font !== font) surface.ctx.font = surface.font = font;
+    },
+
+    // The canvas keeps 8 bits a channel, so colours are named by their bytes.
     css: function(r, g, b, a) {
-      return 'rgba(' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255) + ',' + a + ')';
+      var R = Math.round(r * 255), G = Math.round(g * 255), B = Math.round(b * 255), A = Math.round(a * 255);
+      var key = ((R * 256 + G) * 256 + B) * 256 + A;
+      var name = RDWEB.colours.get(key);
+      if (name === undefined) {
+        if (RDWEB.colours.size >= 4096) RDWEB.colours.clear();
+        name = 'rgba(' + R + ',' + G + ',' + B + ',' + A / 255 + ')';
+        RDWEB.colours.set(key, name);
+      }
+      return name;
     },
 
     font: function(size) {
-      return Math.max(1, Math.round(size)) + 'px ' + RDWEB.fontFamily;
+      var px = Math.max(1, Math.round(size));
+      return RDWEB.fonts[px] || (RDWEB.fonts[px] = px + 'px ' + RDWEB.fontFamily);
     },
 
     metrics: function(size) {
       var px = Math.max(1, Math.round(size));
       var m = RDWEB.fontMetrics[px];
       if (!m) {
-        var ctx = RDWEB.ctx;
-        ctx.font = RDWEB.font(px);
-        var probe = ctx.measureText('Hg한');
+        RDWEB.setFont(RDWEB.screen, RDWEB.font(px));
+        var probe = RDWEB.ctx.measureText('Hg한');
         var ascent = probe.fontBoundingBoxAscent, descent = probe.fontBoundingBoxDescent;
         if (!(ascent > 0)) { ascent = px * 0.92; descent = px * 0.23; }
         m = RDWEB.fontMetrics[px] = { ascent: ascent, height: ascent + descent };
@@ -197,8 +269,19 @@ var RdWebLibrary = {
       return m;
     },
 
-    path: function(x, y, w, h, radius) {
-      var ctx = RDWEB.ctx;
+    textWidth: function(text, size) {
+      var key = Math.max(1, Math.round(size)) + ' ' + text;
+      var width = RDWEB.widths.get(key);
+      if (width === undefined) {
+        if (RDWEB.widths.size >= 4096) RDWEB.widths.clear();
+        RDWEB.setFont(RDWEB.screen, RDWEB.font(size));
+        width = Math.ceil(RDWEB.ctx.measureText(text).width);
+        RDWEB.widths.set(key, width);
+      }
+      return width;
+    },
+
+    path: function(ctx, x, y, w, h, radius) {
       var r = Math.max(0, Math.min(radius, w / 2, h / 2));
       ctx.beginPath();
       if (r <= 0) {
@@ -211,6 +294,31 @@ var RdWebLibrary = {
       ctx.arcTo(x, y + h, x, y, r);
       ctx.arcTo(x, y, x + w, y, r);
       ctx.closePath();
+    },
+
+    // Whether a picture asked for now is worth keeping: asked for in the frame before too, and
+    // room for it within the budget.
+    keepPicture: function(key, pixels) {
+      var asked = RDWEB.asked.get(key);
+      if (asked === undefined || asked < RDWEB.frame - 1) {
+        if (RDWEB.asked.size >= RDWEB.pictureCount) RDWEB.asked.clear();
+        RDWEB.asked.set(key, RDWEB.frame);
+        return false;
+      }
+      var full = function() {
+        return RDWEB.picturePixels + pixels > RDWEB.pictureBudget || RDWEB.pictures.size >= RDWEB.pictureCount;
+      };
+      if (!full()) return true;
+      // Oldest first (a Map keeps the order things were put in), down to three quarters of the
+      // budget, sparing what this frame uses.
+      var target = RDWEB.pictureBudget * 0.75 - pixels;
+      RDWEB.pictures.forEach(function(entry, old) {
+        if (RDWEB.picturePixels <= target || entry.frame === RDWEB.frame) return;
+        RDWEB.pictures.delete(old);
+        RDWEB.picturePixels -= entry.w * entry.h;
+        RDWEB.pictureStats.evicted++;
+      });
+      return !full();
     },
 
     bytesToStorage: function(bytes) {
@@ -414,6 +522,9 @@ var RdWebLibrary = {
 
   rdweb_begin_frame: function() {
     RDWEB.resize();
+    RDWEB.frame++;
+    RDWEB.recording = null;
+    RDWEB.draw = RDWEB.screen;
     var ctx = RDWEB.ctx;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
@@ -425,8 +536,8 @@ var RdWebLibrary = {
 
   rdweb_end_frame: function() {
     // Clips the game left pushed are dropped with the frame.
-    var ctx = RDWEB.ctx;
-    ctx.restore();
+    RDWEB.ctx.restore();
+    RDWEB.forget(RDWEB.screen);
   },
 
   rdweb_clear: function(r, g, b, a) {
@@ -436,62 +547,59 @@ var RdWebLibrary = {
     ctx.fillStyle = RDWEB.css(r, g, b, a);
     ctx.fillRect(0, 0, RDWEB.canvas.width, RDWEB.canvas.height);
     ctx.restore();
+    RDWEB.forget(RDWEB.screen);
   },
 
   rdweb_fill_rect: function(x, y, w, h, r, g, b, a, radius) {
-    var ctx = RDWEB.ctx;
-    ctx.fillStyle = RDWEB.css(r, g, b, a);
+    var s = RDWEB.draw;
+    RDWEB.setFill(s, RDWEB.css(r, g, b, a));
     if (radius > 0) {
-      RDWEB.path(x, y, w, h, radius);
-      ctx.fill();
+      RDWEB.path(s.ctx, x, y, w, h, radius);
+      s.ctx.fill();
     } else {
-      ctx.fillRect(x, y, w, h);
+      s.ctx.fillRect(x, y, w, h);
     }
   },
 
   rdweb_stroke_rect: function(x, y, w, h, r, g, b, a, width, radius) {
-    var ctx = RDWEB.ctx;
-    ctx.strokeStyle = RDWEB.css(r, g, b, a);
-    ctx.lineWidth = width;
+    var s = RDWEB.draw;
+    RDWEB.setStroke(s, RDWEB.css(r, g, b, a), width);
     // The line lies inside the rectangle, as on the desktop.
     var half = width / 2;
-    RDWEB.path(x + half, y + half, w - width, h - width, Math.max(0, radius - half));
-    ctx.stroke();
+    RDWEB.path(s.ctx, x + half, y + half, w - width, h - width, Math.max(0, radius - half));
+    s.ctx.stroke();
   },
 
   rdweb_fill_circle: function(cx, cy, radius, r, g, b, a) {
-    var ctx = RDWEB.ctx;
-    ctx.fillStyle = RDWEB.css(r, g, b, a);
-    ctx.beginPath();
-    ctx.arc(cx, cy, radius, 0, 2 * Math.PI);
-    ctx.fill();
+    var s = RDWEB.draw;
+    RDWEB.setFill(s, RDWEB.css(r, g, b, a));
+    s.ctx.beginPath();
+    s.ctx.arc(cx, cy, radius, 0, 2 * Math.PI);
+    s.ctx.fill();
   },
 
   rdweb_stroke_circle: function(cx, cy, radius, r, g, b, a, width) {
-    var ctx = RDWEB.ctx;
-    ctx.strokeStyle = RDWEB.css(r, g, b, a);
-    ctx.lineWidth = width;
-    ctx.beginPath();
-    ctx.arc(cx, cy, Math.max(0, radius - width / 2), 0, 2 * Math.PI);
-    ctx.stroke();
+    var s = RDWEB.draw;
+    RDWEB.setStroke(s, RDWEB.css(r, g, b, a), width);
+    s.ctx.beginPath();
+    s.ctx.arc(cx, cy, Math.max(0, radius - width / 2), 0, 2 * Math.PI);
+    s.ctx.stroke();
   },
 
   rdweb_draw_text: function(text, length, x, y, size, r, g, b, a) {
-    var ctx = RDWEB.ctx;
+    var s = RDWEB.draw;
     var m = RDWEB.metrics(size);
-    ctx.font = RDWEB.font(size);
-    ctx.fillStyle = RDWEB.css(r, g, b, a);
-    ctx.fillText(UTF8ToString(text, length), Math.round(x), Math.round(y + m.ascent));
+    RDWEB.setFont(s, RDWEB.font(size));
+    RDWEB.setFill(s, RDWEB.css(r, g, b, a));
+    s.ctx.fillText(UTF8ToString(text, length), Math.round(x), Math.round(y + m.ascent));
   },
 
   rdweb_measure_text: function(text, length, size, w, h) {
-    var ctx = RDWEB.ctx;
-    var m = RDWEB.metrics(size);
-    ctx.font = RDWEB.font(size);
-    HEAPF32[w >> 2] = length > 0 ? Math.ceil(ctx.measureText(UTF8ToString(text, length)).width) : 0;
-    HEAPF32[h >> 2] = Math.ceil(m.height);
+    HEAPF32[w >> 2] = length > 0 ? RDWEB.textWidth(UTF8ToString(text, length), size) : 0;
+    HEAPF32[h >> 2] = Math.ceil(RDWEB.metrics(size).height);
   },
 
+  // Clips hold on the canvas itself; a picture holds none.
   rdweb_push_clip: function(x, y, w, h) {
     var ctx = RDWEB.ctx;
     ctx.save();
@@ -500,7 +608,66 @@ var RdWebLibrary = {
     ctx.clip();
   },
 
-  rdweb_pop_clip: function() { RDWEB.ctx.restore(); },
+  rdweb_pop_clip: function() {
+    RDWEB.ctx.restore();
+    RDWEB.forget(RDWEB.screen);
+  },
+
+  // A kept picture is drawn where it was first asked for, moved by whole pixels, and copied at
+  // whole pixels. Its key holds its position within a pixel to a sixteenth, so a copy lies within
+  // a thirty-second of a pixel of where its calls would draw, exactly there while it stays put;
+  // what moves on asks for a new one every frame and is drawn as it comes. The bounds get a pixel
+  // of margin for the edges' smoothing.
+  rdweb_begin_picture: function(keyLow, keyHigh, x, y, w, h) {
+    // A picture inside one being recorded is part of it.
+    if (RDWEB.recording) {
+      RDWEB.recording.depth++;
+      return 1;
+    }
+    if (RDWEB.plain) return 1;
+    var xq = Math.round(x * 16) / 16, yq = Math.round(y * 16) / 16;
+    var left = Math.floor(xq), top = Math.floor(yq);
+    var pw = Math.ceil(x + w - left) + 2, ph = Math.ceil(y + h - top) + 2;
+    if (!(pw > 2 && ph > 2) || pw > RDWEB.pictureSide || ph > RDWEB.pictureSide) return 1;
+    // 45 bits of the key and the 256 positions within a pixel: exact in a double.
+    var key = ((keyHigh & 0x1fff) * 4294967296 + (keyLow >>> 0)) * 256 + (xq - left) * 256 + (yq - top) * 16;
+    var entry = RDWEB.pictures.get(key);
+    if (entry && entry.w === pw && entry.h === ph) {
+      entry.frame = RDWEB.frame;
+      RDWEB.ctx.drawImage(entry.canvas, left - 1, top - 1);
+      RDWEB.pictureStats.copied++;
+      return 0;
+    }
+    if (!RDWEB.keepPicture(key, pw * ph)) return 1;
+    var canvas = document.createElement('canvas');
+    canvas.width = pw;
+    canvas.height = ph;
+    var ctx = canvas.getContext('2d');
+    if (!ctx) return 1;
+    if (entry) RDWEB.picturePixels -= entry.w * entry.h;
+    RDWEB.pictures.delete(key);
+    entry = { canvas: canvas, w: pw, h: ph, frame: RDWEB.frame };
+    RDWEB.pictures.set(key, entry);
+    RDWEB.picturePixels += pw * ph;
+    RDWEB.pictureStats.recorded++;
+    ctx.lineJoin = 'round';
+    ctx.setTransform(1, 0, 0, 1, 1 - left, 1 - top);
+    RDWEB.draw = RDWEB.surface(ctx);
+    RDWEB.recording = { entry: entry, x: left - 1, y: top - 1, depth: 0 };
+    return 1;
+  },
+
+  rdweb_end_picture: function() {
+    var recording = RDWEB.recording;
+    if (!recording) return;
+    if (recording.depth > 0) {
+      recording.depth--;
+      return;
+    }
+    RDWEB.recording = null;
+    RDWEB.draw = RDWEB.screen;
+    RDWEB.ctx.drawImage(recording.entry.canvas, recording.x, recording.y);
+  },
 
   // 1 the first time a sound cannot be read (the caller logs it), else 0.
   rdweb_play_sound: function(file, volume) {

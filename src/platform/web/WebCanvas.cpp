@@ -82,4 +82,12 @@ void WebCanvas::PopClip()
     rdweb_pop_clip();
 }
 
+bool WebCanvas::BeginPicture(std::uint64_t key, Rect bounds)
+{
+    return rdweb_begin_picture(static_cast<unsigned>(key), static_cast<unsigned>(key >> 32), bounds.x, bounds.y,
+                               bounds.w, bounds.h) != 0;
+}
+
+void WebCanvas::EndPicture() { rdweb_end_picture(); }
+
 } // namespace rd

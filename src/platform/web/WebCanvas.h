@@ -21,6 +21,9 @@ public:
     void MeasureText(std::string_view utf8, float size, float& w, float& h) override;
     void PushClip(Rect rect) override;
     void PopClip() override;
+    // Pictures are kept by the browser side as small bitmaps and copied while they repeat.
+    bool BeginPicture(std::uint64_t key, Rect bounds) override;
+    void EndPicture() override;
 
 private:
     int clipDepth = 0;
