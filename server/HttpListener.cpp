@@ -39,9 +39,9 @@ std::vector<std::unique_ptr<asio::io_context>> MakeLoops(std::size_t count)
 } // namespace
 
 HttpListener::HttpListener(HttpRouter& router, Setup setup)
-    : router(router), setup(std::move(setup)), loops(MakeLoops(this->setup.eventThreads)), acceptor(*loops.front()),
-      acceptPause(*loops.front()),
+    : router(router), setup(std::move(setup)),
       connections(this->setup.limits.maxConnections, this->setup.limits.maxConnectionsPerAddress),
+      loops(MakeLoops(this->setup.eventThreads)), acceptor(*loops.front()), acceptPause(*loops.front()),
       workers(this->setup.workers, this->setup.queueLength)
 {
 }

@@ -65,15 +65,17 @@ private:
     Setup setup;
     using Loop = boost::asio::io_context;
 
+    // Declared before the loops: a loop that ends with a session's handler still queued destroys it
+    // with the loop, and the session then gives back its place and forgets itself here.
+    ConnectionCounter connections;
+    std::mutex sessionsMutex;
+    std::unordered_set<HttpSession*> sessions;
     // The first loop accepts; it also serves connections only when it is the only one.
     std::vector<std::unique_ptr<Loop>> loops;
     std::vector<boost::asio::executor_work_guard<Loop::executor_type>> keepRunning;
     std::size_t nextLoop = 0;
     boost::asio::ip::tcp::acceptor acceptor;
     boost::asio::steady_timer acceptPause;
-    ConnectionCounter connections;
-    std::mutex sessionsMutex;
-    std::unordered_set<HttpSession*> sessions;
     int port = 0;
     std::atomic<bool> stopRequested{false};
     // Declared last so its workers, which touch sessions, end first.
