@@ -389,11 +389,12 @@ var RdWebLibrary = {
       return !full();
     },
 
-    // A kept picture goes onto the screen at whole backing pixels, past the frame's scale.
+    // A kept picture goes onto the screen at whole backing pixels, past the frame's scale: a
+    // scale of a power of two undoes itself exactly, any other is set aside for the copy.
     copyPicture: function(canvas, x, y) {
       var ctx = RDWEB.ctx, zoom = RDWEB.zoom;
-      if (zoom === 1) {
-        ctx.drawImage(canvas, x, y);
+      if (Number.isInteger(Math.log2(zoom))) {
+        ctx.drawImage(canvas, x / zoom, y / zoom, canvas.width / zoom, canvas.height / zoom);
         return;
       }
       ctx.setTransform(1, 0, 0, 1, 0, 0);
