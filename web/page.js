@@ -139,7 +139,8 @@
       if (!window.rdefence.ready) return [];
       var found = JSON.parse(Module.ccall('rd_find', 'string', ['string'], [name]));
       var rect = canvas.getBoundingClientRect();
-      var scale = canvas.width > 0 ? rect.width / canvas.width : 1;
+      // The game's pixels, which the canvas's backing store may hold fewer of.
+      var scale = rect.width / window.RDWEB.width;
       return found.map(function(e) {
         var x = rect.left + e.x * scale, y = rect.top + e.y * scale, w = e.w * scale, h = e.h * scale;
         return { x: x, y: y, w: w, h: h, cx: x + w / 2, cy: y + h / 2, text: e.text };

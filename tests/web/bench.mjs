@@ -1,7 +1,8 @@
 // How fast the web build draws a busy battle: stage 141 with every slot filled, at speed X3, in a
 // phone-sized Chromium with the GPU off, at CPU x1 and x4. Prints the frame rate, the 95th
 // percentile of the frame interval and the script time of a frame (the game's frame callback, and
-// all of the page's script per frame by the browser's own count). Not a test: the figures depend on
+// all of the page's script per frame by the browser's own count) and the scale the canvas's backing
+// store ended at. Not a test: the figures depend on
 // the machine.
 //
 //   node bench.mjs [--server build/rdefence-server] [--site build-web/site] [--seconds 10]
@@ -69,7 +70,8 @@ async function measure(page, cdp, rate, profile, trace) {
   const frames = await page.evaluate(() => {
     const f = window.__benchFrames;
     f.recording = false;
-    return { starts: f.starts.slice(), scriptMs: f.scriptMs.slice() };
+    // The canvas's backing store a CSS pixel at the end (a build from before its steps has none).
+    return { starts: f.starts.slice(), scriptMs: f.scriptMs.slice(), scale: window.RDWEB.scale ?? null };
   });
   const after = await metric();
   if (trace) {
@@ -104,6 +106,7 @@ async function measure(page, cdp, rate, profile, trace) {
     pageScriptMs,
     taskMs,
     frames: count,
+    scale: frames.scale,
   };
 }
 
@@ -154,7 +157,7 @@ async function main() {
       console.log(`CPU x${r.rate}: ${r.fps.toFixed(1)} fps, p95 frame interval ${r.p95.toFixed(1)} ms, ` +
                   `frame callback ${r.callbackMs.toFixed(2)} ms (p95 ${r.callbackP95.toFixed(2)}), ` +
                   `page script ${r.pageScriptMs.toFixed(2)} ms, main thread ${r.taskMs.toFixed(2)} ms a frame, ` +
-                  `${r.frames} frames`);
+                  `${r.frames} frames` + (r.scale === null ? '' : `, backing store x${r.scale}`));
     }
   }, (page) => page.addInitScript(instrument));
 }

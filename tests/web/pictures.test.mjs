@@ -1,7 +1,9 @@
 // The canvas's kept pictures draw what their calls draw: a battle's full board before its stage
 // starts (nothing moves on it) is read back from the canvas with pictures kept and copied, then
 // drawn again the plain way, and the two must match but for a few pixels of the edges' smoothing
-// (a kept picture lands within a thirty-second of a pixel of where its calls would).
+// (a kept picture lands within a thirty-second of a pixel of where its calls would). That holds at
+// the device's pixels and with the backing store stepped down under stalled frames; it steps back
+// up under fast ones, and the game's layout and its taps' places stay as they were throughout.
 //
 //   node pictures.test.mjs --server build/rdefence-server --site build-web/site
 import { continueSavedRun, withPage } from './harness.mjs';
@@ -19,29 +21,69 @@ async function main() {
       });
       const canvas = document.getElementById('canvas');
       const ctx = canvas.getContext('2d');
-      const height = Math.round(canvas.height * 0.75);
-      const read = () => ctx.getImageData(0, 0, canvas.width, height).data;
-      await frames(3);
-      const copiedBefore = window.RDWEB.pictureStats.copied;
-      await frames(3);
-      const kept = read();
-      const copied = window.RDWEB.pictureStats.copied - copiedBefore;
-      window.RDWEB.plain = true;
-      await frames(3);
-      const plain = read();
-      window.RDWEB.plain = false;
-      let differing = 0;
-      for (let i = 0; i < kept.length; i += 4) {
-        const d = Math.max(Math.abs(kept[i] - plain[i]), Math.abs(kept[i + 1] - plain[i + 1]),
-                           Math.abs(kept[i + 2] - plain[i + 2]));
-        if (d > 24) ++differing;
-      }
-      return { copied, differing, pixels: kept.length / 4 };
+      const rdweb = window.RDWEB;
+      const until = (test) => new Promise((resolve, reject) => {
+        const deadline = performance.now() + 20000;
+        const step = () => {
+          if (test()) resolve();
+          else if (performance.now() > deadline) reject(new Error('the backing store stays ' + canvas.width + ' wide'));
+          else requestAnimationFrame(step);
+        };
+        requestAnimationFrame(step);
+      });
+      const compare = async () => {
+        const height = Math.round(canvas.height * 0.75);
+        const read = () => ctx.getImageData(0, 0, canvas.width, height).data;
+        await frames(3);
+        const copiedBefore = rdweb.pictureStats.copied;
+        await frames(3);
+        const kept = read();
+        const copied = rdweb.pictureStats.copied - copiedBefore;
+        rdweb.plain = true;
+        await frames(3);
+        const plain = read();
+        rdweb.plain = false;
+        let differing = 0;
+        for (let i = 0; i < kept.length; i += 4) {
+          const d = Math.max(Math.abs(kept[i] - plain[i]), Math.abs(kept[i + 1] - plain[i + 1]),
+                             Math.abs(kept[i + 2] - plain[i + 2]));
+          if (d > 24) ++differing;
+        }
+        return { width: canvas.width, copied, differing, pixels: kept.length / 4 };
+      };
+      const placed = () => JSON.stringify({ layout: rdweb.width, next: window.rdefence.find('btnNext') });
+
+      const full = canvas.width, before = placed();
+      // Every frame held up past the slow mark until the store is down to one pixel a CSS pixel.
+      let slow = true;
+      const stall = () => {
+        if (!slow) return;
+        const end = performance.now() + 30;
+        while (performance.now() < end) {}
+        requestAnimationFrame(stall);
+      };
+      requestAnimationFrame(stall);
+      await until(() => canvas.width * 2 === full);
+      slow = false;
+      // Held there for the comparison, then ample headroom, however busy the machine is.
+      rdweb.slowFrame = 1000;
+      rdweb.upWait = 1e9;
+      const low = { placed: placed(), ...(await compare()) };
+      rdweb.upWait = 0;
+      await until(() => canvas.width === full);
+      rdweb.slowFrame = 18;
+      // Pinned at the device's pixels: a step between two reads would change what they hold.
+      rdweb.adaptive = false;
+      return { before, low, full: await compare() };
     });
-    if (result.copied === 0) throw new Error('no picture was copied: ' + JSON.stringify(result));
-    // A unit's picture off by a quarter of a pixel already changes more.
-    if (result.differing > result.pixels * 0.002)
-      throw new Error('the kept pictures differ from their calls: ' + JSON.stringify(result));
+    if (result.low.placed !== result.before)
+      throw new Error('the layout changed with the backing store: ' + JSON.stringify(result));
+    for (const drawn of [result.low, result.full]) {
+      if (drawn.copied === 0) throw new Error('no picture was copied: ' + JSON.stringify(drawn));
+      // A unit's picture off by a quarter of a pixel already changes more.
+      if (drawn.differing > drawn.pixels * 0.002)
+        throw new Error('the kept pictures differ from their calls: ' + JSON.stringify(drawn));
+    }
   });
 }
 

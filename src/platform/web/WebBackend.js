@@ -61,20 +61,46 @@ var RdWebLibrary = {
     memoryStorage: {},
     storageWarned: false,
     wakeLock: null,
+    // The game draws in device pixels (width × height); the backing store holds scale of them a
+    // CSS pixel. Without a GPU the browser fills every backing pixel on the main thread, so when
+    // frames run long the store steps down towards one pixel a CSS pixel, and steps back up after a
+    // while of full speed; each step up that proves too slow waits twice as long for the next try.
+    width: 1,
+    height: 1,
+    scale: 1,
+    // Backing pixels a device pixel.
+    zoom: 1,
+    // Frame intervals in ms (a ring), the frame the window began and when the last frame began.
+    intervals: null,
+    intervalCount: 0,
+    sorted: null,
+    windowStart: 0,
+    lastFrameAt: 0,
+    fastSince: 0,
+    upWait: 4000,
+    steppedUpAt: -1,
+    // Frame intervals above this (ms) for the median of a second make the store step down.
+    slowFrame: 18,
+    // Fixed at the device pixel ratio when false (tests that compare drawn pixels).
+    adaptive: true,
 
     kind: { down: 0, move: 1, up: 2, backDown: 3, backUp: 4, backspace: 5, submit: 6 },
 
     init: function() {
       var canvas = Module['canvas'] || document.getElementById('canvas');
       RDWEB.canvas = canvas;
-      RDWEB.ctx = canvas.getContext('2d', { alpha: false });
+      // Desynchronized: the browser may fill the canvas's pixels off the page's main thread.
+      RDWEB.ctx = canvas.getContext('2d', { alpha: false, desynchronized: true });
       RDWEB.screen = RDWEB.surface(RDWEB.ctx);
       // Made here: the library's fields are written out as text, which a Map does not survive.
       RDWEB.colours = new Map();
       RDWEB.widths = new Map();
       RDWEB.pictures = new Map();
       RDWEB.asked = new Map();
+      RDWEB.intervals = new Float64Array(128);
+      RDWEB.sorted = new Float64Array(128);
       RDWEB.draw = RDWEB.screen;
+      RDWEB.scale = window.devicePixelRatio || 1;
       RDWEB.resize();
       window.addEventListener('resize', RDWEB.resize);
 
@@ -99,24 +125,67 @@ var RdWebLibrary = {
       RDWEB.makeField();
     },
 
-    // Backing store in device pixels, so lines and glyphs stay sharp on high-DPI screens.
+    // The game lays out in device pixels, so lines and glyphs stay sharp on high-DPI screens; the
+    // backing store may hold fewer (scale).
     resize: function() {
       var canvas = RDWEB.canvas;
       var ratio = window.devicePixelRatio || 1;
-      var w = Math.max(1, Math.round(canvas.clientWidth * ratio));
-      var h = Math.max(1, Math.round(canvas.clientHeight * ratio));
+      if (!RDWEB.adaptive || RDWEB.scale > ratio) RDWEB.scale = ratio;
+      RDWEB.width = Math.max(1, Math.round(canvas.clientWidth * ratio));
+      RDWEB.height = Math.max(1, Math.round(canvas.clientHeight * ratio));
+      var w = Math.max(1, Math.round(canvas.clientWidth * RDWEB.scale));
+      var h = Math.max(1, Math.round(canvas.clientHeight * RDWEB.scale));
+      RDWEB.zoom = RDWEB.scale / ratio;
       if (canvas.width !== w || canvas.height !== h) {
-        // A new size starts the context afresh.
+        // A new size starts the context afresh, and the kept pictures were drawn for the old one.
         canvas.width = w;
         canvas.height = h;
         RDWEB.forget(RDWEB.screen);
+        RDWEB.pictures.clear();
+        RDWEB.asked.clear();
+        RDWEB.picturePixels = 0;
+      }
+    },
+
+    // Times the frame begun at now and steps the store's scale once a second's median says so.
+    pace: function(now) {
+      var interval = now - RDWEB.lastFrameAt;
+      RDWEB.lastFrameAt = now;
+      // A hidden page or a long stall says nothing of the drawing: the window starts again.
+      if (!RDWEB.adaptive || interval > 250) {
+        RDWEB.intervalCount = 0;
+        RDWEB.windowStart = now;
+        RDWEB.fastSince = now;
+        return;
+      }
+      RDWEB.intervals[RDWEB.intervalCount++ % RDWEB.intervals.length] = interval;
+      if (now - RDWEB.windowStart < 1000) return;
+      var n = Math.min(RDWEB.intervalCount, RDWEB.intervals.length);
+      var sorted = RDWEB.sorted.subarray(0, n);
+      sorted.set(RDWEB.intervals.subarray(0, n));
+      sorted.sort();
+      var median = sorted[n >> 1];
+      RDWEB.intervalCount = 0;
+      RDWEB.windowStart = now;
+      var ratio = window.devicePixelRatio || 1;
+      if (median > RDWEB.slowFrame) {
+        RDWEB.fastSince = now;
+        if (RDWEB.scale <= 1) return;
+        // Down soon after a step up: that step was too much, so the next try waits longer.
+        if (RDWEB.steppedUpAt >= 0 && now - RDWEB.steppedUpAt < 3000) RDWEB.upWait = Math.min(RDWEB.upWait * 2, 64000);
+        RDWEB.steppedUpAt = -1;
+        RDWEB.scale = Math.max(1, RDWEB.scale - 0.5);
+      } else if (RDWEB.scale < ratio && now - RDWEB.fastSince >= RDWEB.upWait) {
+        RDWEB.fastSince = now;
+        RDWEB.steppedUpAt = now;
+        RDWEB.scale = Math.min(ratio, RDWEB.scale + 0.5);
       }
     },
 
     toCanvas: function(e) {
       var rect = RDWEB.canvas.getBoundingClientRect();
-      var sx = rect.width > 0 ? RDWEB.canvas.width / rect.width : 1;
-      var sy = rect.height > 0 ? RDWEB.canvas.height / rect.height : 1;
+      var sx = rect.width > 0 ? RDWEB.width / rect.width : 1;
+      var sy = rect.height > 0 ? RDWEB.height / rect.height : 1;
       return [(e.clientX - rect.left) * sx, (e.clientY - rect.top) * sy];
     },
 
@@ -321,6 +390,19 @@ var RdWebLibrary = {
       return !full();
     },
 
+    // A kept picture goes onto the screen at whole backing pixels, past the frame's scale: a
+    // scale of a power of two undoes itself exactly, any other is set aside for the copy.
+    copyPicture: function(canvas, x, y) {
+      var ctx = RDWEB.ctx, zoom = RDWEB.zoom;
+      if (Number.isInteger(Math.log2(zoom))) {
+        ctx.drawImage(canvas, x / zoom, y / zoom, canvas.width / zoom, canvas.height / zoom);
+        return;
+      }
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.drawImage(canvas, x, y);
+      ctx.setTransform(zoom, 0, 0, zoom, 0, 0);
+    },
+
     bytesToStorage: function(bytes) {
       // Bytes kept one per character: exactly what was written comes back, whatever the encoding.
       var out = '';
@@ -483,8 +565,8 @@ var RdWebLibrary = {
 
   rdweb_init: function() { RDWEB.init(); },
 
-  rdweb_canvas_width: function() { return RDWEB.canvas ? RDWEB.canvas.width : 0; },
-  rdweb_canvas_height: function() { return RDWEB.canvas ? RDWEB.canvas.height : 0; },
+  rdweb_canvas_width: function() { return RDWEB.canvas ? RDWEB.width : 0; },
+  rdweb_canvas_height: function() { return RDWEB.canvas ? RDWEB.height : 0; },
 
   rdweb_next_event: function(kind, x, y) {
     var e = RDWEB.events.shift();
@@ -521,12 +603,14 @@ var RdWebLibrary = {
   },
 
   rdweb_begin_frame: function() {
+    RDWEB.pace(performance.now());
     RDWEB.resize();
     RDWEB.frame++;
     RDWEB.recording = null;
     RDWEB.draw = RDWEB.screen;
     var ctx = RDWEB.ctx;
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    var zoom = RDWEB.zoom;
+    ctx.setTransform(zoom, 0, 0, zoom, 0, 0);
     ctx.globalAlpha = 1;
     ctx.textBaseline = 'alphabetic';
     ctx.textAlign = 'left';
@@ -617,14 +701,16 @@ var RdWebLibrary = {
   // whole pixels. Its key holds its position within a pixel to a sixteenth, so a copy lies within
   // a thirty-second of a pixel of where its calls would draw, exactly there while it stays put;
   // what moves on asks for a new one every frame and is drawn as it comes. The bounds get a pixel
-  // of margin for the edges' smoothing.
-  rdweb_begin_picture: function(keyLow, keyHigh, x, y, w, h) {
+  // of margin for the edges' smoothing. All of it is in backing pixels.
+  rdweb_begin_picture: function(keyLow, keyHigh, deviceX, deviceY, deviceW, deviceH) {
     // A picture inside one being recorded is part of it.
     if (RDWEB.recording) {
       RDWEB.recording.depth++;
       return 1;
     }
     if (RDWEB.plain) return 1;
+    var zoom = RDWEB.zoom;
+    var x = deviceX * zoom, y = deviceY * zoom, w = deviceW * zoom, h = deviceH * zoom;
     var xq = Math.round(x * 16) / 16, yq = Math.round(y * 16) / 16;
     var left = Math.floor(xq), top = Math.floor(yq);
     var pw = Math.ceil(x + w - left) + 2, ph = Math.ceil(y + h - top) + 2;
@@ -634,7 +720,7 @@ var RdWebLibrary = {
     var entry = RDWEB.pictures.get(key);
     if (entry && entry.w === pw && entry.h === ph) {
       entry.frame = RDWEB.frame;
-      RDWEB.ctx.drawImage(entry.canvas, left - 1, top - 1);
+      RDWEB.copyPicture(entry.canvas, left - 1, top - 1);
       RDWEB.pictureStats.copied++;
       return 0;
     }
@@ -651,7 +737,7 @@ var RdWebLibrary = {
     RDWEB.picturePixels += pw * ph;
     RDWEB.pictureStats.recorded++;
     ctx.lineJoin = 'round';
-    ctx.setTransform(1, 0, 0, 1, 1 - left, 1 - top);
+    ctx.setTransform(zoom, 0, 0, zoom, 1 - left, 1 - top);
     RDWEB.draw = RDWEB.surface(ctx);
     RDWEB.recording = { entry: entry, x: left - 1, y: top - 1, depth: 0 };
     return 1;
@@ -666,7 +752,7 @@ var RdWebLibrary = {
     }
     RDWEB.recording = null;
     RDWEB.draw = RDWEB.screen;
-    RDWEB.ctx.drawImage(recording.entry.canvas, recording.x, recording.y);
+    RDWEB.copyPicture(recording.entry.canvas, recording.x, recording.y);
   },
 
   // 1 the first time a sound cannot be read (the caller logs it), else 0.

@@ -7,7 +7,7 @@
 extern "C" {
 // Finds the page's canvas and hooks up its events.
 void rdweb_init();
-// Size of the canvas's backing store in device pixels.
+// Size of the canvas in device pixels, which the game draws in (its backing store may hold fewer).
 int rdweb_canvas_width();
 int rdweb_canvas_height();
 // Takes the oldest input event; 0 when there is none.
