@@ -89,8 +89,7 @@ var RdWebLibrary = {
     init: function() {
       var canvas = Module['canvas'] || document.getElementById('canvas');
       RDWEB.canvas = canvas;
-      // Desynchronized: the browser may fill the canvas's pixels off the page's main thread.
-      RDWEB.ctx = canvas.getContext('2d', { alpha: false, desynchronized: true });
+      RDWEB.ctx = canvas.getContext('2d', { alpha: false });
       RDWEB.screen = RDWEB.surface(RDWEB.ctx);
       // Made here: the library's fields are written out as text, which a Map does not survive.
       RDWEB.colours = new Map();
