@@ -25,6 +25,11 @@ PictureKey& PictureKey::Add(std::uint32_t value)
     return *this;
 }
 
+PictureKey& PictureKey::Add(std::uint64_t value)
+{
+    return Add(static_cast<std::uint32_t>(value)).Add(static_cast<std::uint32_t>(value >> 32));
+}
+
 PictureKey& PictureKey::Add(float value)
 {
     // -0 and +0 draw alike.

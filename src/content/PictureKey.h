@@ -13,6 +13,7 @@ public:
     explicit PictureKey(std::uint32_t kind);
 
     PictureKey& Add(std::uint32_t value);
+    PictureKey& Add(std::uint64_t value);
     PictureKey& Add(float value);
     PictureKey& Add(Color color);
     // The text's bytes and its length, so that two texts side by side never read as one.

@@ -53,22 +53,24 @@ int WorldLayer(Shape shape)
     case Shape::Slot: return 1;
     case Shape::Glow: return 2;
     case Shape::Unit:
-    case Shape::UnitBox:
-    case Shape::Muzzle: return 3;
+    case Shape::UnitBox: return 3;
+    // Over every unit, not just its own: a muzzle pulses at each shot, and the units under them
+    // then stay one still run.
+    case Shape::Muzzle: return 4;
     case Shape::Choice:
-    case Shape::LevelUp: return 4;
+    case Shape::LevelUp: return 5;
     case Shape::Monster:
-    case Shape::Boss: return 5;
+    case Shape::Boss: return 6;
     case Shape::Poison:
-    case Shape::Ice: return 6;
-    case Shape::Bullet: return 7;
+    case Shape::Ice: return 7;
+    case Shape::Bullet: return 8;
     case Shape::Hit:
     case Shape::Ring:
     case Shape::Death:
     case Shape::Particles:
-    case Shape::Dot: return 8;
-    case Shape::Label: return 10;
-    default: return 9;
+    case Shape::Dot: return 9;
+    case Shape::Label: return 11;
+    default: return 10;
     }
 }
 
@@ -191,6 +193,15 @@ Canvas::Rect Grown(const Canvas::Rect& r, float by) { return {r.x - by, r.y - by
 
 // The kinds of picture besides the shapes (whose kind is their Shape).
 constexpr std::uint32_t kOutlinedText = 1000;
+constexpr std::uint32_t kStillRun = 1001;
+// Frames an element must look the same before it joins a still run: what changes every few
+// frames (a score, a counter) stays out, so it does not make its run be drawn again each time.
+constexpr std::uint32_t kStillFrames = 30;
+
+// How far each copy of an outlined text's halo lies from the text.
+float OutlineStep(float px) { return std::max(1.0f, std::round(px / 14)); }
+// The radius of the dots on a skill's ring.
+float RingDot(float scale) { return std::max(2.0f, 0.08f * scale); }
 
 // Paints what draw paints as a picture the canvas may keep and copy instead.
 template <class Draw>
@@ -292,12 +303,77 @@ void SceneRenderer::Draw(Canvas& target)
             return a.layer < b.layer;
         return a.sequence < b.sequence;
     });
-    for (const Element& element : drawList) {
+    if (target.KeepsPictures())
+        MarkStill();
+    for (std::size_t i = 0; i < drawList.size();) {
+        const Element& element = drawList[i];
+        if (element.still) {
+            i = PaintStillRun(i);
+            continue;
+        }
         if (element.clipped)
             target.PushClip(element.clip);
         Paint(element);
         if (element.clipped)
             target.PopClip();
+        ++i;
+    }
+}
+
+void SceneRenderer::MarkStill()
+{
+    stillness.BeginFrame();
+    Canvas* target = canvas;
+    canvas = &hasher;
+    for (Element& e : drawList) {
+        // A picture holds no clip.
+        if (e.clipped)
+            continue;
+        hasher.Reset();
+        Paint(e);
+        e.look = hasher.value();
+        std::uint64_t id = PictureKey(static_cast<std::uint32_t>(e.shape))
+                               .Add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(e.object)))
+                               .Add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(e.source)))
+                               .value();
+        e.still = stillness.Note(id, e.look) >= kStillFrames;
+    }
+    canvas = target;
+}
+
+std::size_t SceneRenderer::PaintStillRun(std::size_t first)
+{
+    PictureKey key(kStillRun);
+    Canvas::Rect box = InkBox(drawList[first]);
+    std::size_t end = first;
+    for (; end < drawList.size() && drawList[end].still; ++end) {
+        key.Add(drawList[end].look);
+        Canvas::Rect ink = InkBox(drawList[end]);
+        float right = std::max(box.x + box.w, ink.x + ink.w), bottom = std::max(box.y + box.h, ink.y + ink.h);
+        box.x = std::min(box.x, ink.x);
+        box.y = std::min(box.y, ink.y);
+        box.w = right - box.x;
+        box.h = bottom - box.y;
+    }
+    if (canvas->BeginPicture(key.value(), box)) {
+        for (std::size_t i = first; i < end; ++i)
+            Paint(drawList[i]);
+        canvas->EndPicture();
+    }
+    return end;
+}
+
+Canvas::Rect SceneRenderer::InkBox(const Element& e) const
+{
+    float radius = std::min(e.rect.w, e.rect.h) * 0.5f;
+    switch (e.shape) {
+    case Shape::Label: return Grown(TextBox(e), OutlineStep(e.scale) + std::ceil(e.scale * 0.25f));
+    // The crown rises above the body.
+    case Shape::Monster:
+    case Shape::Boss: return Grown(e.rect, 0.4f * radius + 2);
+    // The dots ride on the ring's edge.
+    case Shape::Ring: return Grown(e.rect, RingDot(e.scale) + 2);
+    default: return Grown(e.rect, 2);
     }
 }
 
@@ -908,8 +984,8 @@ void SceneRenderer::PaintWorld(const Element& e)
     case Shape::Monster:
     case Shape::Boss:
         // The crown rises above the body by a third of its radius.
-        AsPicture(c, PictureKey(static_cast<std::uint32_t>(e.shape)).Add(e.color).Add(r.w).Add(r.h),
-                  Grown(r, 0.4f * radius + 2), [&] { PaintMonster(e); });
+        AsPicture(c, PictureKey(static_cast<std::uint32_t>(e.shape)).Add(e.color).Add(r.w).Add(r.h), InkBox(e),
+                  [&] { PaintMonster(e); });
         break;
     case Shape::Poison:
     case Shape::Ice:
@@ -930,7 +1006,7 @@ void SceneRenderer::PaintWorld(const Element& e)
     case Shape::Ring: {
         c.FillCircle(e.a.x, e.a.y, radius, Faded(e.color, 0.14f));
         c.StrokeCircle(e.a.x, e.a.y, radius, e.color, std::max(2.0f, 0.06f * e.scale));
-        float dot = std::max(2.0f, 0.08f * e.scale);
+        float dot = RingDot(e.scale);
         for (int k = 0; k < 3; ++k) {
             float angle = e.b.x + static_cast<float>(k) * 2 * kPi / 3;
             c.FillCircle(e.a.x + std::cos(angle) * radius, e.a.y + std::sin(angle) * radius, dot, e.color);
@@ -1019,7 +1095,7 @@ void SceneRenderer::PaintText(const Label& label, std::string_view text, float x
     }
     // Eight copies a step away make the halo; its alpha follows the text's. Nine texts a run make
     // a picture worth keeping; its bounds leave room for glyphs that reach past their advance.
-    float d = std::max(1.0f, std::round(px / 14));
+    float d = OutlineStep(px);
     Canvas::Rect bounds = Grown({x, y, size.x, size.y}, d + std::ceil(px * 0.25f));
     AsPicture(*canvas, PictureKey(kOutlinedText).Add(text).Add(px).Add(color), bounds, [&] {
         Color halo = Color::Opposite(color);

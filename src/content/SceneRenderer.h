@@ -1,4 +1,6 @@
 #pragma once
+#include "content/HashingCanvas.h"
+#include "content/StillElements.h"
 #include "core/Canvas.h"
 #include "core/Color.h"
 #include "core/Vector2.h"
@@ -90,6 +92,10 @@ public:
         bool pressed = false;
         // Whether it shows a button that takes no presses (a spent one-time button): drawn dimmed.
         bool dimmed = false;
+        // Whether it has looked the same for a while (only where the canvas keeps pictures): runs
+        // of such elements are painted as one picture, keyed by the hashes of their calls (look).
+        bool still = false;
+        std::uint64_t look = 0;
         // Whether it lies in a panel and is drawn only inside clip (screen pixels, nested panels'
         // windows intersected).
         bool clipped = false;
@@ -159,6 +165,12 @@ private:
     void CutLines(const Label& label, const Element& e, float px, float maxW);
     void Push(Element& element);
 
+    // Notes each element's look and marks those that stood still long enough.
+    void MarkStill();
+    // Paints the run of still elements from first on as one picture; answers where the run ends.
+    std::size_t PaintStillRun(std::size_t first);
+    // Where the element may draw: its box, with room for what reaches past it.
+    Canvas::Rect InkBox(const Element& element) const;
     void Paint(const Element& element);
     void PaintWorld(const Element& element);
     void PaintMonster(const Element& element);
@@ -191,6 +203,8 @@ private:
     std::vector<float> lineHeights;
     std::vector<float> lineEllipsis;
     bool warnedNoCamera = false;
+    HashingCanvas hasher;
+    StillElements stillness;
 };
 
 } // namespace rd

@@ -37,6 +37,8 @@ public:
     virtual bool BeginPicture(std::uint64_t /*key*/, Rect /*bounds*/) { return true; }
     // Ends a picture whose calls were drawn.
     virtual void EndPicture() {}
+    // Whether BeginPicture may keep pictures, so that a caller may gather more into them.
+    virtual bool KeepsPictures() const { return false; }
 };
 
 } // namespace rd

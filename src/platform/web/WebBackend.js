@@ -34,7 +34,7 @@ var RdWebLibrary = {
     // Measured text widths by size and text: the labels that did not change are measured again
     // every frame.
     widths: null,
-    // Pictures (Canvas::BeginPicture) kept as small canvases of their own, by key and position
+    // Pictures (Canvas::BeginPicture) kept as canvases of their own, by key and position
     // within a pixel: {canvas, w, h, frame}. A picture is kept from the second frame
     // in a row that asks for it (a growing circle asks for a new one every frame); past the budget
     // of pixels the oldest kept that the frame has not used go, and what still does not fit is
@@ -43,7 +43,8 @@ var RdWebLibrary = {
     picturePixels: 0,
     pictureBudget: 4 * 1024 * 1024,
     pictureCount: 4096,
-    pictureSide: 512,
+    // A run of still elements may be as large as the screen.
+    pictureSide: 4096,
     asked: null,
     frame: 0,
     // The picture whose calls are being recorded: {entry, x, y (where it is copied to), depth (of

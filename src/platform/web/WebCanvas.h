@@ -24,6 +24,7 @@ public:
     // Pictures are kept by the browser side as small bitmaps and copied while they repeat.
     bool BeginPicture(std::uint64_t key, Rect bounds) override;
     void EndPicture() override;
+    bool KeepsPictures() const override { return true; }
 
 private:
     int clipDepth = 0;
