@@ -16,14 +16,19 @@ void RecordingCanvas::Clear(Color color) { Record(Op::Clear, color); }
 
 bool RecordingCanvas::BeginPicture(std::uint64_t key, Rect bounds)
 {
-    pictures.push_back({key, bounds, calls.size(), calls.size()});
+    if (copies.count(key))
+        return false;
+    open.push_back(pictures.size());
+    pictures.push_back({key, bounds, calls.size(), calls.size(), static_cast<int>(open.size()) - 1});
     return true;
 }
 
 void RecordingCanvas::EndPicture()
 {
-    if (!pictures.empty())
-        pictures.back().end = calls.size();
+    if (open.empty())
+        return;
+    pictures[open.back()].end = calls.size();
+    open.pop_back();
 }
 
 void RecordingCanvas::FillRect(Rect rect, Color color, float radius)

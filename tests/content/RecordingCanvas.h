@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,15 +43,23 @@ public:
     void PushClip(Rect rect) override;
     void PopClip() override;
 
-    // A picture the caller began: its key and bounds, and the calls it holds, [first, end) of calls.
+    // A picture the caller began: its key and bounds, the calls it holds, [first, end) of calls,
+    // and how many pictures it lies inside.
     struct Picture {
         std::uint64_t key = 0;
         Rect bounds;
         std::size_t first = 0, end = 0;
+        int depth = 0;
     };
-    // Pictures are recorded and their calls always asked for.
+    // Pictures are recorded and their calls asked for, but for those with a key in copies: the
+    // canvas answers that it put those down itself.
     bool BeginPicture(std::uint64_t key, Rect bounds) override;
     void EndPicture() override;
+    bool KeepsPictures() const override { return keeps; }
+
+    // Whether it tells the caller it keeps pictures.
+    bool keeps = false;
+    std::set<std::uint64_t> copies;
 
     // The calls of one kind, in order.
     std::vector<Call> Of(Op op) const;
@@ -62,6 +71,9 @@ public:
 
 private:
     Call& Record(Op op, Color color);
+
+    // The pictures begun and not yet ended, innermost last.
+    std::vector<std::size_t> open;
 };
 
 } // namespace rd

@@ -561,6 +561,95 @@ TEST(SceneRendererInstallTest, AnInstalledRendererDrawsEveryFrameOfTheEngine)
         << "the first launch's language panel";
 }
 
+// Frames an element must look the same before it joins a still run.
+constexpr int kStillFrames = 30;
+
+bool SameCall(const RecordingCanvas::Call& a, const RecordingCanvas::Call& b)
+{
+    return a.op == b.op && a.rect.x == b.rect.x && a.rect.y == b.rect.y && a.rect.w == b.rect.w &&
+           a.rect.h == b.rect.h && a.color == b.color && a.radius == b.radius && a.size == b.size && a.x == b.x &&
+           a.y == b.y && a.text == b.text;
+}
+
+// The outermost pictures of the last frame, each with the texts it holds.
+std::vector<std::vector<std::string>> StillRuns(const RecordingCanvas& canvas)
+{
+    std::vector<std::vector<std::string>> runs;
+    for (const auto& picture : canvas.pictures) {
+        if (picture.depth != 0)
+            continue;
+        auto& texts = runs.emplace_back();
+        for (std::size_t i = picture.first; i < picture.end; ++i)
+            if (canvas.calls[i].op == Op::DrawText)
+                texts.push_back(canvas.calls[i].text);
+    }
+    return runs;
+}
+
+TEST_F(ScreenDrawTest, WhatStaysTheSameIsPaintedAsOnePictureOfTheCallsItWouldMake)
+{
+    AddPanel(screen, "back", {0, 0, 0}, {600, 400});
+    AddLabel(screen, "title", {0, 100, 0}, "TITLE");
+    Label* ticking = AddLabel(screen, "ticking", {0, -50, 0}, "0");
+    AddLabel(screen, "footer", {0, -150, 0}, "FOOTER");
+    canvas.keeps = true;
+    for (int frame = 0; frame <= kStillFrames; ++frame) {
+        ticking->SetText(std::to_string(frame));
+        canvas.pictures.clear();
+        Draw();
+    }
+
+    // The counter splits the still elements into two runs, and stays out of both.
+    EXPECT_EQ(StillRuns(canvas), (std::vector<std::vector<std::string>>{{"TITLE"}, {"FOOTER"}}));
+    EXPECT_TRUE(Near(canvas.pictures[0].bounds.w, 900 + 4)) << "the panel's box, with room for its edges";
+    ExpectPicturesHoldTheirCalls(canvas);
+    // The calls are those a canvas that keeps nothing gets.
+    RecordingCanvas plain;
+    SceneRenderer fresh;
+    fresh.Draw(plain);
+    ASSERT_EQ(canvas.calls.size(), plain.calls.size());
+    for (std::size_t i = 0; i < plain.calls.size(); ++i)
+        EXPECT_TRUE(SameCall(canvas.calls[i], plain.calls[i])) << "call " << i;
+
+    // Once the canvas has them, only the counter is painted.
+    for (const auto& picture : canvas.pictures)
+        canvas.copies.insert(picture.key);
+    ticking->SetText("next");
+    Draw();
+    auto texts = canvas.Of(Op::DrawText);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, "next");
+    EXPECT_TRUE(canvas.Of(Op::FillRect).empty());
+}
+
+TEST_F(ScreenDrawTest, AnElementJoinsAStillRunAfterLookingTheSameForHalfASecondAndLeavesItWhenItChanges)
+{
+    Label* label = AddLabel(screen, "label", {0, 0, 0}, "A");
+    AddLabel(screen, "clipped", {0, 300, 0}, "B")->gameObject()->AddComponent<UIPanel>()->clipSize = {200, 100};
+    canvas.keeps = true;
+    auto runsAfter = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            canvas.pictures.clear();
+            Draw();
+        }
+        return StillRuns(canvas);
+    };
+    using Runs = std::vector<std::vector<std::string>>;
+    EXPECT_EQ(runsAfter(kStillFrames), Runs{});
+    // A label in a panel is drawn inside its window: a picture holds no clip.
+    EXPECT_EQ(runsAfter(1), Runs{{"A"}});
+    EXPECT_EQ(canvas.Of(Op::PushClip).size(), 1u);
+    label->SetText("C");
+    EXPECT_EQ(runsAfter(1), Runs{});
+    EXPECT_EQ(runsAfter(kStillFrames - 1), Runs{});
+    EXPECT_EQ(runsAfter(1), Runs{{"C"}});
+    // Hidden for a frame, it starts again.
+    label->gameObject()->SetActive(false);
+    runsAfter(1);
+    label->gameObject()->SetActive(true);
+    EXPECT_EQ(runsAfter(1), Runs{});
+}
+
 class BoardDrawTest : public PlayFixture {};
 
 TEST_F(BoardDrawTest, EachUnitIsDrawnInItsClassColourOverItsSlot)
