@@ -194,9 +194,6 @@ Canvas::Rect Grown(const Canvas::Rect& r, float by) { return {r.x - by, r.y - by
 // The kinds of picture besides the shapes (whose kind is their Shape).
 constexpr std::uint32_t kOutlinedText = 1000;
 constexpr std::uint32_t kStillRun = 1001;
-// Frames an element must look the same before it joins a still run: what changes every few
-// frames (a score, a counter) stays out, so it does not make its run be drawn again each time.
-constexpr std::uint32_t kStillFrames = 30;
 
 // How far each copy of an outlined text's halo lies from the text.
 float OutlineStep(float px) { return std::max(1.0f, std::round(px / 14)); }
@@ -226,7 +223,8 @@ Vector2 SceneRenderer::View::ScaleOf(const GameObject& object) const
     return {std::fabs(s.x), std::fabs(topDown ? s.z : s.y)};
 }
 
-SceneRenderer::SceneRenderer()
+// An element joins a still run after half a second unchanged; one that has changed, after four.
+SceneRenderer::SceneRenderer() : stillness(30, 240)
 {
     drawList.reserve(1024);
     screenRoots.reserve(4);
@@ -336,7 +334,7 @@ void SceneRenderer::MarkStill()
                                .Add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(e.object)))
                                .Add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(e.source)))
                                .value();
-        e.still = stillness.Note(id, e.look) >= kStillFrames;
+        e.still = stillness.Note(id, e.look);
     }
     canvas = target;
 }

@@ -9,7 +9,8 @@ namespace {
 constexpr std::uint32_t kFirstFrame = 1;
 } // namespace
 
-StillElements::StillElements(std::size_t elements)
+StillElements::StillElements(std::uint32_t firstWait, std::uint32_t againWait, std::size_t elements)
+    : firstWait(firstWait), againWait(againWait)
 {
     std::size_t size = std::bit_ceil(elements < 8 ? std::size_t{8} : elements) * 2;
     last.resize(size);
@@ -38,17 +39,19 @@ void StillElements::BeginFrame()
     }
 }
 
-std::uint32_t StillElements::Note(std::uint64_t id, std::uint64_t look)
+bool StillElements::Note(std::uint64_t id, std::uint64_t look)
 {
     // Half full at most, so that probes stay short.
     if (noted * 2 >= now.size())
-        return 0;
+        return false;
     std::uint32_t still = 0;
+    bool changed = false;
     for (std::size_t i = Slot(id);; i = (i + 1) & mask) {
         const Entry& e = last[i];
         if (e.frame != frame - 1)
             break;
         if (e.id == id) {
+            changed = e.changed || e.look != look;
             if (e.look == look)
                 still = e.still + 1;
             break;
@@ -57,15 +60,15 @@ std::uint32_t StillElements::Note(std::uint64_t id, std::uint64_t look)
     for (std::size_t i = Slot(id);; i = (i + 1) & mask) {
         Entry& e = now[i];
         if (e.frame != frame) {
-            e = {id, look, frame, still};
+            e = {id, look, frame, still, changed};
             ++noted;
-            return still;
+            return still >= (changed ? againWait : firstWait);
         }
         if (e.id == id) {
             // Two elements under one id: neither is known apart from the other.
             e.still = 0;
             e.look ^= look + 1;
-            return 0;
+            return false;
         }
     }
 }

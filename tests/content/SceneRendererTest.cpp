@@ -561,8 +561,9 @@ TEST(SceneRendererInstallTest, AnInstalledRendererDrawsEveryFrameOfTheEngine)
         << "the first launch's language panel";
 }
 
-// Frames an element must look the same before it joins a still run.
+// Frames an element must look the same before it joins a still run; once it has changed, again.
 constexpr int kStillFrames = 30;
+constexpr int kStillAgainFrames = 240;
 
 bool SameCall(const RecordingCanvas::Call& a, const RecordingCanvas::Call& b)
 {
@@ -622,7 +623,7 @@ TEST_F(ScreenDrawTest, WhatStaysTheSameIsPaintedAsOnePictureOfTheCallsItWouldMak
     EXPECT_TRUE(canvas.Of(Op::FillRect).empty());
 }
 
-TEST_F(ScreenDrawTest, AnElementJoinsAStillRunAfterLookingTheSameForHalfASecondAndLeavesItWhenItChanges)
+TEST_F(ScreenDrawTest, AnElementJoinsAStillRunAfterHalfASecondUnchangedAndAfterChangingOnlyAfterFourSeconds)
 {
     Label* label = AddLabel(screen, "label", {0, 0, 0}, "A");
     AddLabel(screen, "clipped", {0, 300, 0}, "B")->gameObject()->AddComponent<UIPanel>()->clipSize = {200, 100};
@@ -641,7 +642,7 @@ TEST_F(ScreenDrawTest, AnElementJoinsAStillRunAfterLookingTheSameForHalfASecondA
     EXPECT_EQ(canvas.Of(Op::PushClip).size(), 1u);
     label->SetText("C");
     EXPECT_EQ(runsAfter(1), Runs{});
-    EXPECT_EQ(runsAfter(kStillFrames - 1), Runs{});
+    EXPECT_EQ(runsAfter(kStillAgainFrames - 1), Runs{});
     EXPECT_EQ(runsAfter(1), Runs{{"C"}});
     // Hidden for a frame, it starts again.
     label->gameObject()->SetActive(false);

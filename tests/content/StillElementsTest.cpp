@@ -9,22 +9,24 @@
 namespace rd {
 namespace {
 
-TEST(StillElementsTest, CountsTheFramesAnElementLookedTheSameAndForgetsWhatWasMissedOrDoubled)
+TEST(StillElementsTest, AnElementIsStillAfterItsWaitAndStartsAfreshWhenMissedOrDoubled)
 {
-    StillElements still(8);
+    // Still after one unchanged frame; after three once it has changed.
+    StillElements still(1, 3, 8);
     struct Frame {
         // Ids noted with their looks, and what each note answers.
         std::vector<std::uint64_t> ids, looks;
-        std::vector<std::uint32_t> answers;
+        std::vector<bool> answers;
     };
     const Frame frames[] = {
-        {{1, 2, 3}, {10, 20, 30}, {0, 0, 0}},
-        {{1, 2, 3}, {10, 20, 30}, {1, 1, 1}},
-        {{1, 2, 3}, {10, 21, 30}, {2, 0, 2}},
+        {{1, 2, 3}, {10, 20, 30}, {false, false, false}},
+        {{1, 2, 3}, {10, 20, 30}, {true, true, true}},
+        {{1, 2, 3}, {10, 21, 30}, {true, false, true}},
         // 3 missed a frame; 1 comes twice.
-        {{1, 2, 1}, {10, 21, 10}, {3, 1, 0}},
-        {{1, 2, 3}, {10, 21, 30}, {0, 2, 0}},
-        {{1, 2, 3}, {10, 21, 30}, {1, 3, 1}},
+        {{1, 2, 1}, {10, 21, 10}, {true, false, false}},
+        {{1, 2, 3}, {10, 21, 30}, {false, false, false}},
+        // 1 came back looking changed; 2 has waited its three frames; 3 is new again.
+        {{1, 2, 3}, {10, 21, 30}, {false, true, true}},
     };
     for (std::size_t f = 0; f < std::size(frames); ++f) {
         still.BeginFrame();
@@ -35,16 +37,11 @@ TEST(StillElementsTest, CountsTheFramesAnElementLookedTheSameAndForgetsWhatWasMi
 
 TEST(StillElementsTest, WhatTheTableCannotHoldIsNeverStill)
 {
-    StillElements still(8);
+    StillElements still(1, 1, 8);
     for (int frame = 0; frame < 3; ++frame) {
         still.BeginFrame();
-        for (std::uint64_t id = 1; id <= 12; ++id) {
-            std::uint32_t answer = still.Note(id, id);
-            if (id > 8)
-                EXPECT_EQ(answer, 0u) << id;
-            else
-                EXPECT_EQ(answer, static_cast<std::uint32_t>(frame)) << id;
-        }
+        for (std::uint64_t id = 1; id <= 12; ++id)
+            EXPECT_EQ(still.Note(id, id), frame > 0 && id <= 8) << "frame " << frame << " id " << id;
     }
 }
 
