@@ -17,7 +17,7 @@ class Monster;
 // Runs a run of stages in the play scene: numbers the stages, spawns each stage's monsters from
 // the pool, notices a cleared stage and keeps the score. What happens goes out as announcements
 // (BattleEvents): the run to save, the ad break, the cleared and the next stage, every kill.
-class MonsterManager : public Singleton<MonsterManager> {
+class MonsterManager final : public Singleton<MonsterManager> {
 public:
     // Monsters of the current stage still to be killed; cleared at 0 or less.
     std::int32_t numberOfMonsters = 0;

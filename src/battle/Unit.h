@@ -15,7 +15,7 @@ class GameObject;
 
 // The fighting part of a unit on the board: tints itself by its colour class, keeps a pool of
 // projectiles, picks a target by the board's attack type every frame and fires at its own rate.
-class Unit : public Component {
+class Unit final : public Component {
 public:
     // The unit's square, tinted with the class colour.
     Ref<Sprite> unitBox;

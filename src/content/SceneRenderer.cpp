@@ -417,21 +417,21 @@ void SceneRenderer::AddWorldComponents(const GameObject& object)
     for (const auto& component : object.GetComponents()) {
         const Component* c = component.get();
         // A unit shows as long as its square does, whether or not it is fighting now.
-        if (const auto* unit = dynamic_cast<const Unit*>(c)) {
+        if (const auto* unit = c->As<Unit>()) {
             AddUnit(*unit);
             continue;
         }
         if (!c->enabled())
             continue;
-        if (const auto* sprite = dynamic_cast<const Sprite*>(c))
+        if (const auto* sprite = c->As<Sprite>())
             AddWorldSprite(*sprite);
-        else if (const auto* label = dynamic_cast<const Label*>(c))
+        else if (const auto* label = c->As<Label>())
             AddLabel(*label, world, WorldLayer(Shape::Label));
-        else if (const auto* light = dynamic_cast<const Light*>(c))
+        else if (const auto* light = c->As<Light>())
             AddGlow(*light);
-        else if (const auto* particles = dynamic_cast<const ParticleSystem*>(c))
+        else if (const auto* particles = c->As<ParticleSystem>())
             AddParticles(*particles);
-        else if (const auto* stages = dynamic_cast<const MonsterManager*>(c))
+        else if (const auto* stages = c->As<MonsterManager>())
             AddPath(*stages);
     }
 }
@@ -643,11 +643,11 @@ void SceneRenderer::WalkScreen(const GameObject& object, int inheritedDepth)
         const Component* c = component.get();
         if (!c->enabled())
             continue;
-        if (const auto* sprite = dynamic_cast<const Sprite*>(c))
+        if (const auto* sprite = c->As<Sprite>())
             AddScreenSprite(*sprite, depth);
-        else if (const auto* texture = dynamic_cast<const UITexture*>(c))
+        else if (const auto* texture = c->As<UITexture>())
             AddTexture(*texture, depth);
-        else if (const auto* label = dynamic_cast<const Label*>(c))
+        else if (const auto* label = c->As<Label>())
             AddLabel(*label, screen, depth);
     }
     int running = depth;

@@ -47,6 +47,22 @@ public:
     template <class T>
     T* GetComponent() const;
 
+    // This component as a T, or null. A final T is told by one address, without a walk of the
+    // class tree: look-ups run per contact and per drawn object every frame.
+    template <class T>
+    T* As()
+    {
+        if constexpr (std::is_final_v<T>)
+            return exactType == TypeKey<T>() ? static_cast<T*>(this) : nullptr;
+        else
+            return dynamic_cast<T*>(this);
+    }
+    template <class T>
+    const T* As() const
+    {
+        return const_cast<Component*>(this)->As<T>();
+    }
+
 protected:
     Component() = default;
 

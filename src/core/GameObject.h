@@ -90,15 +90,9 @@ public:
     template <class T>
     T* GetComponent() const
     {
-        for (const auto& c : components) {
-            // A final type needs no walk of the class tree (look-ups run per contact in a battle).
-            if constexpr (std::is_final_v<T>) {
-                if (c->exactType == Component::TypeKey<T>())
-                    return static_cast<T*>(c.get());
-            } else if (auto* t = dynamic_cast<T*>(c.get())) {
+        for (const auto& c : components)
+            if (T* t = c->template As<T>())
                 return t;
-            }
-        }
         return nullptr;
     }
     // First component of the type on this object or below it, depth first.
@@ -121,7 +115,7 @@ public:
         if (!includeInactive && !activeHierarchy)
             return;
         for (const auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get()))
+            if (T* t = c->template As<T>())
                 out.push_back(t);
         for (const auto& child : childObjects)
             child->GetComponentsInChildren(out, includeInactive);

@@ -5,7 +5,7 @@
 namespace rd {
 
 // A point light, drawn as a soft glow around its object; effects fade it by its intensity.
-class Light : public Component {
+class Light final : public Component {
 public:
     // Brightness; 0 = dark.
     float intensity = 1;

@@ -11,7 +11,7 @@ namespace rd {
 // A small particle emitter: particles leave the object's origin, drift outwards and fade over
 // their lifetime (drawn as fading dots). Particles live in the object's local space and in engine
 // time. The buffer is sized once, so a playing system allocates nothing.
-class ParticleSystem : public Component {
+class ParticleSystem final : public Component {
 public:
     // One live particle.
     struct Particle {

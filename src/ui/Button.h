@@ -13,7 +13,7 @@ class BoxCollider;
 // one-time button stops taking presses. The UIEventSystem above it delivers the events: a press
 // over the button fires onPress, the release fires onRelease, and a release still over the button
 // also fires onClick.
-class Button : public Component {
+class Button final : public Component {
 public:
     // Called on a release over the button after a press on it. Set once by the layout.
     std::function<void()> onClick;

@@ -15,7 +15,7 @@ namespace rd {
 // Markup: six hex digits in brackets start a colour ("[a0fa00]READY[-]"), "[-]" goes back to the
 // colour before it (colours nest), a newline character breaks the line. Anything else in brackets,
 // invalid hex included, is literal text; a "[-]" with no colour to end is dropped.
-class Label : public Graphic {
+class Label final : public Graphic {
 public:
     // How each line sits in the label's box.
     enum class Alignment { Left, Center, Right };

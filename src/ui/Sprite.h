@@ -7,7 +7,7 @@
 namespace rd {
 
 // A drawn shape tinted by its colour; which shape is the content's choice.
-class Sprite : public Graphic {
+class Sprite final : public Graphic {
 public:
     // Name of the shape the content draws for it.
     std::string spriteName;

@@ -20,7 +20,7 @@ class Camera;
 // The claim only helps readers that run after it: components update in creation order, and the UI
 // root with this component is created at launch, before any play scene, so world objects always
 // read the pointer after it. Put it on the UI root before the screens are built.
-class UIEventSystem : public Component {
+class UIEventSystem final : public Component {
 public:
     // The orthographic UI camera: looks along +z, up = +y, orthographicSize = half the virtual height.
     Ref<Camera> uiCamera;

@@ -12,7 +12,7 @@ namespace rd {
 // A clipping panel: what lies on its object and below is drawn, and pressed, only inside its
 // visible window. A scroll view moves the panel's object and shifts the clip offset the other way,
 // so that the window stays put on screen while the content under it scrolls.
-class UIPanel : public Component {
+class UIPanel final : public Component {
 public:
     // Centre of the window before the clip offset, in the panel's own space (virtual pixels).
     Vector2 clipCenter;

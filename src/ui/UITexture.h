@@ -7,7 +7,7 @@
 namespace rd {
 
 // A picture drawn in a box, of which only a part may be filled: progress bars and the loading bar.
-class UITexture : public Graphic {
+class UITexture final : public Graphic {
 public:
     // Which way the filled part grows.
     enum class FillDirection { Horizontal, Vertical };
