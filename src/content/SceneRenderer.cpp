@@ -1093,17 +1093,25 @@ void SceneRenderer::PaintText(const Label& label, std::string_view text, float x
     }
     // Eight copies a step away make the halo; its alpha follows the text's. Nine texts a run make
     // a picture worth keeping; its bounds leave room for glyphs that reach past their advance.
+    // Set at whole pixels, so that a rising text stays the same picture, and shown at the text's
+    // alpha, so that a fading one does too.
+    x = std::round(x);
+    y = std::round(y);
     float d = OutlineStep(px);
     Canvas::Rect bounds = Grown({x, y, size.x, size.y}, d + std::ceil(px * 0.25f));
-    AsPicture(*canvas, PictureKey(kOutlinedText).Add(text).Add(px).Add(color), bounds, [&] {
-        Color halo = Color::Opposite(color);
-        halo.a = color.a;
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                if (dx || dy)
-                    canvas->DrawText(text, x + d * static_cast<float>(dx), y + d * static_cast<float>(dy), px, halo);
-        canvas->DrawText(text, x, y, px, color);
-    });
+    Color solid = color;
+    solid.a = 1;
+    if (!canvas->BeginPicture(PictureKey(kOutlinedText).Add(text).Add(px).Add(solid).value(), bounds, color.a))
+        return;
+    float alpha = canvas->KeepsPictures() ? 1 : color.a;
+    Color halo = Color::Opposite(solid);
+    halo.a = alpha;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (dx || dy)
+                canvas->DrawText(text, x + d * static_cast<float>(dx), y + d * static_cast<float>(dy), px, halo);
+    canvas->DrawText(text, x, y, px, Faded(solid, alpha));
+    canvas->EndPicture();
 }
 
 void SceneRenderer::PaintLabel(const Element& e)

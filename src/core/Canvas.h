@@ -32,12 +32,15 @@ public:
     // Restores the clip in force before the matching PushClip.
     virtual void PopClip() = 0;
     // Starts a picture: the calls up to EndPicture draw the same thing inside bounds whenever the
-    // key is the same, wherever bounds lie. A backend may keep it and copy it in their place, and
-    // then answers false: the caller skips the calls and EndPicture. By default nothing is kept.
-    virtual bool BeginPicture(std::uint64_t /*key*/, Rect /*bounds*/) { return true; }
+    // key is the same, wherever bounds lie, shown at opacity. A backend may keep it and copy it in
+    // their place, and then answers false: the caller skips the calls and EndPicture. By default
+    // nothing is kept.
+    virtual bool BeginPicture(std::uint64_t /*key*/, Rect /*bounds*/, float /*opacity*/ = 1) { return true; }
     // Ends a picture whose calls were drawn.
     virtual void EndPicture() {}
-    // Whether BeginPicture may keep pictures, so that a caller may gather more into them.
+    // Whether BeginPicture may keep pictures, so that a caller may gather more into them. Such a
+    // canvas shows a picture's calls at the picture's opacity itself: they are drawn at full
+    // strength. Elsewhere the caller applies the opacity to their colours.
     virtual bool KeepsPictures() const { return false; }
 };
 

@@ -14,12 +14,12 @@ RecordingCanvas::Call& RecordingCanvas::Record(Op op, Color color)
 
 void RecordingCanvas::Clear(Color color) { Record(Op::Clear, color); }
 
-bool RecordingCanvas::BeginPicture(std::uint64_t key, Rect bounds)
+bool RecordingCanvas::BeginPicture(std::uint64_t key, Rect bounds, float opacity)
 {
     if (copies.count(key))
         return false;
     open.push_back(pictures.size());
-    pictures.push_back({key, bounds, calls.size(), calls.size(), static_cast<int>(open.size()) - 1});
+    pictures.push_back({key, bounds, opacity, calls.size(), calls.size(), static_cast<int>(open.size()) - 1});
     return true;
 }
 

@@ -44,16 +44,17 @@ public:
     void PopClip() override;
 
     // A picture the caller began: its key and bounds, the calls it holds, [first, end) of calls,
-    // and how many pictures it lies inside.
+    // how many pictures it lies inside and the opacity it is shown at.
     struct Picture {
         std::uint64_t key = 0;
         Rect bounds;
+        float opacity = 1;
         std::size_t first = 0, end = 0;
         int depth = 0;
     };
     // Pictures are recorded and their calls asked for, but for those with a key in copies: the
     // canvas answers that it put those down itself.
-    bool BeginPicture(std::uint64_t key, Rect bounds) override;
+    bool BeginPicture(std::uint64_t key, Rect bounds, float opacity = 1) override;
     void EndPicture() override;
     bool KeepsPictures() const override { return keeps; }
 

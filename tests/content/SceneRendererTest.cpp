@@ -651,6 +651,35 @@ TEST_F(ScreenDrawTest, AnElementJoinsAStillRunAfterHalfASecondUnchangedAndAfterC
     EXPECT_EQ(runsAfter(1), Runs{});
 }
 
+TEST_F(ScreenDrawTest, AFadingRisingOutlinedTextStaysOnePictureShownAtItsAlpha)
+{
+    Label* label = AddLabel(screen, "floater", {100.3f, 0, 0}, "+10");
+    label->outline = true;
+    std::uint64_t key = 0;
+    for (float alpha : {1.0f, 0.5f, 0.25f}) {
+        for (bool keeps : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "alpha " << alpha << (keeps ? ", kept" : ""));
+            label->alpha = alpha;
+            label->gameObject()->localPosition.y += 0.35f;
+            canvas.keeps = keeps;
+            canvas.pictures.clear();
+            Draw();
+            ASSERT_EQ(canvas.pictures.size(), 1u);
+            const auto& picture = canvas.pictures[0];
+            if (key == 0)
+                key = picture.key;
+            EXPECT_EQ(picture.key, key);
+            EXPECT_FLOAT_EQ(picture.opacity, alpha);
+            // A canvas that keeps pictures fades them itself; elsewhere the calls carry the alpha.
+            for (const auto& text : canvas.Of(Op::DrawText)) {
+                EXPECT_FLOAT_EQ(text.color.a, keeps ? 1 : alpha);
+                EXPECT_EQ(text.x, std::round(text.x));
+                EXPECT_EQ(text.y, std::round(text.y));
+            }
+        }
+    }
+}
+
 class BoardDrawTest : public PlayFixture {};
 
 TEST_F(BoardDrawTest, EachUnitIsDrawnInItsClassColourOverItsSlot)

@@ -47,9 +47,12 @@ var RdWebLibrary = {
     pictureSide: 4096,
     asked: null,
     frame: 0,
-    // The picture whose calls are being recorded: {entry, x, y (where it is copied to), depth (of
-    // the pictures begun inside it)}.
+    // The picture whose calls are being recorded: {entry, x, y (where it is copied to), opacity}.
     recording: null,
+    // Per picture begun and drawn, innermost last, two entries: the global alpha of the surface it
+    // is drawn on before it began, and its recording (or null when its calls draw in place, faded
+    // by its opacity).
+    opened: [],
     // Draws every picture's calls and keeps none (the plain path the kept pictures must match).
     plain: false,
     pictureStats: { copied: 0, recorded: 0, evicted: 0 },
@@ -392,15 +395,25 @@ var RdWebLibrary = {
 
     // A kept picture goes onto the screen at whole backing pixels, past the frame's scale: a
     // scale of a power of two undoes itself exactly, any other is set aside for the copy.
-    copyPicture: function(canvas, x, y) {
-      var ctx = RDWEB.ctx, zoom = RDWEB.zoom;
+    copyPicture: function(canvas, x, y, opacity) {
+      var ctx = RDWEB.ctx, zoom = RDWEB.zoom, alpha = ctx.globalAlpha;
+      if (opacity < 1) ctx.globalAlpha = alpha * opacity;
       if (Number.isInteger(Math.log2(zoom))) {
         ctx.drawImage(canvas, x / zoom, y / zoom, canvas.width / zoom, canvas.height / zoom);
-        return;
+      } else {
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        ctx.drawImage(canvas, x, y);
+        ctx.setTransform(zoom, 0, 0, zoom, 0, 0);
       }
-      ctx.setTransform(1, 0, 0, 1, 0, 0);
-      ctx.drawImage(canvas, x, y);
-      ctx.setTransform(zoom, 0, 0, zoom, 0, 0);
+      if (opacity < 1) ctx.globalAlpha = alpha;
+    },
+
+    // A picture whose calls draw where they are, faded by its opacity until it ends.
+    drawInPlace: function(opacity) {
+      var ctx = RDWEB.draw.ctx;
+      RDWEB.opened.push(ctx.globalAlpha, null);
+      if (opacity < 1) ctx.globalAlpha *= opacity;
+      return 1;
     },
 
     bytesToStorage: function(bytes) {
@@ -607,6 +620,7 @@ var RdWebLibrary = {
     RDWEB.resize();
     RDWEB.frame++;
     RDWEB.recording = null;
+    RDWEB.opened.length = 0;
     RDWEB.draw = RDWEB.screen;
     var ctx = RDWEB.ctx;
     var zoom = RDWEB.zoom;
@@ -702,34 +716,30 @@ var RdWebLibrary = {
   // a thirty-second of a pixel of where its calls would draw, exactly there while it stays put;
   // what moves on asks for a new one every frame and is drawn as it comes. The bounds get a pixel
   // of margin for the edges' smoothing. All of it is in backing pixels.
-  rdweb_begin_picture: function(keyLow, keyHigh, deviceX, deviceY, deviceW, deviceH) {
+  rdweb_begin_picture: function(keyLow, keyHigh, deviceX, deviceY, deviceW, deviceH, opacity) {
     // A picture inside one being recorded is part of it.
-    if (RDWEB.recording) {
-      RDWEB.recording.depth++;
-      return 1;
-    }
-    if (RDWEB.plain) return 1;
+    if (RDWEB.recording || RDWEB.plain) return RDWEB.drawInPlace(opacity);
     var zoom = RDWEB.zoom;
     var x = deviceX * zoom, y = deviceY * zoom, w = deviceW * zoom, h = deviceH * zoom;
     var xq = Math.round(x * 16) / 16, yq = Math.round(y * 16) / 16;
     var left = Math.floor(xq), top = Math.floor(yq);
     var pw = Math.ceil(x + w - left) + 2, ph = Math.ceil(y + h - top) + 2;
-    if (!(pw > 2 && ph > 2) || pw > RDWEB.pictureSide || ph > RDWEB.pictureSide) return 1;
+    if (!(pw > 2 && ph > 2) || pw > RDWEB.pictureSide || ph > RDWEB.pictureSide) return RDWEB.drawInPlace(opacity);
     // 45 bits of the key and the 256 positions within a pixel: exact in a double.
     var key = ((keyHigh & 0x1fff) * 4294967296 + (keyLow >>> 0)) * 256 + (xq - left) * 256 + (yq - top) * 16;
     var entry = RDWEB.pictures.get(key);
     if (entry && entry.w === pw && entry.h === ph) {
       entry.frame = RDWEB.frame;
-      RDWEB.copyPicture(entry.canvas, left - 1, top - 1);
+      RDWEB.copyPicture(entry.canvas, left - 1, top - 1, opacity);
       RDWEB.pictureStats.copied++;
       return 0;
     }
-    if (!RDWEB.keepPicture(key, pw * ph)) return 1;
+    if (!RDWEB.keepPicture(key, pw * ph)) return RDWEB.drawInPlace(opacity);
     var canvas = document.createElement('canvas');
     canvas.width = pw;
     canvas.height = ph;
     var ctx = canvas.getContext('2d');
-    if (!ctx) return 1;
+    if (!ctx) return RDWEB.drawInPlace(opacity);
     if (entry) RDWEB.picturePixels -= entry.w * entry.h;
     RDWEB.pictures.delete(key);
     entry = { canvas: canvas, w: pw, h: ph, frame: RDWEB.frame };
@@ -738,21 +748,23 @@ var RdWebLibrary = {
     RDWEB.pictureStats.recorded++;
     ctx.lineJoin = 'round';
     ctx.setTransform(zoom, 0, 0, zoom, 1 - left, 1 - top);
+    RDWEB.recording = { entry: entry, x: left - 1, y: top - 1, opacity: opacity };
+    RDWEB.opened.push(RDWEB.ctx.globalAlpha, RDWEB.recording);
     RDWEB.draw = RDWEB.surface(ctx);
-    RDWEB.recording = { entry: entry, x: left - 1, y: top - 1, depth: 0 };
     return 1;
   },
 
   rdweb_end_picture: function() {
-    var recording = RDWEB.recording;
-    if (!recording) return;
-    if (recording.depth > 0) {
-      recording.depth--;
+    var opened = RDWEB.opened;
+    if (!opened.length) return;
+    var recording = opened.pop(), alpha = opened.pop();
+    if (!recording) {
+      RDWEB.draw.ctx.globalAlpha = alpha;
       return;
     }
     RDWEB.recording = null;
     RDWEB.draw = RDWEB.screen;
-    RDWEB.copyPicture(recording.entry.canvas, recording.x, recording.y);
+    RDWEB.copyPicture(recording.entry.canvas, recording.x, recording.y, recording.opacity);
   },
 
   // 1 the first time a sound cannot be read (the caller logs it), else 0.

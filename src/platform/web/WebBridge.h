@@ -34,7 +34,7 @@ void rdweb_push_clip(float x, float y, float w, float h);
 void rdweb_pop_clip();
 // A picture (Canvas::BeginPicture) under a key in two halves: 1 when its calls are to be drawn
 // (then rdweb_end_picture), 0 when the browser copied it from what it keeps.
-int rdweb_begin_picture(unsigned keyLow, unsigned keyHigh, float x, float y, float w, float h);
+int rdweb_begin_picture(unsigned keyLow, unsigned keyHigh, float x, float y, float w, float h, float opacity);
 void rdweb_end_picture();
 
 // Plays a packed sound file at a gain of 0 to 1 (Platform::OutputGain); 1 the first time it cannot

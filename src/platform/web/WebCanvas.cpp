@@ -82,10 +82,10 @@ void WebCanvas::PopClip()
     rdweb_pop_clip();
 }
 
-bool WebCanvas::BeginPicture(std::uint64_t key, Rect bounds)
+bool WebCanvas::BeginPicture(std::uint64_t key, Rect bounds, float opacity)
 {
     return rdweb_begin_picture(static_cast<unsigned>(key), static_cast<unsigned>(key >> 32), bounds.x, bounds.y,
-                               bounds.w, bounds.h) != 0;
+                               bounds.w, bounds.h, opacity) != 0;
 }
 
 void WebCanvas::EndPicture() { rdweb_end_picture(); }

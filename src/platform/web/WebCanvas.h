@@ -22,7 +22,7 @@ public:
     void PushClip(Rect rect) override;
     void PopClip() override;
     // Pictures are kept by the browser side as small bitmaps and copied while they repeat.
-    bool BeginPicture(std::uint64_t key, Rect bounds) override;
+    bool BeginPicture(std::uint64_t key, Rect bounds, float opacity = 1) override;
     void EndPicture() override;
     bool KeepsPictures() const override { return true; }
 
