@@ -69,6 +69,12 @@ var RdWebLibrary = {
     width: 1,
     height: 1,
     scale: 1,
+    // The canvas's CSS size and the device pixel ratio, as last measured, and its backing size.
+    cssWidth: 1,
+    cssHeight: 1,
+    ratio: 1,
+    backingWidth: 0,
+    backingHeight: 0,
     // Backing pixels a device pixel.
     zoom: 1,
     // Frame intervals in ms (a ring), the frame the window began and when the last frame began.
@@ -101,8 +107,7 @@ var RdWebLibrary = {
       RDWEB.sorted = new Float64Array(128);
       RDWEB.draw = RDWEB.screen;
       RDWEB.scale = window.devicePixelRatio || 1;
-      RDWEB.resize();
-      window.addEventListener('resize', RDWEB.resize);
+      RDWEB.follow();
 
       canvas.style.touchAction = 'none';
       canvas.addEventListener('pointerdown', RDWEB.onPointerDown);
@@ -125,21 +130,52 @@ var RdWebLibrary = {
       RDWEB.makeField();
     },
 
+    // The page's size is followed through events, not read from the layout every frame (a read
+    // may make the browser lay the page out there and then).
+    follow: function() {
+      RDWEB.measure();
+      if (window.ResizeObserver) new ResizeObserver(RDWEB.measure).observe(RDWEB.canvas);
+      window.addEventListener('resize', RDWEB.measure);
+      RDWEB.watchRatio();
+    },
+
+    // A change of the device pixel ratio (zoom, a move to another screen) is no resize of the
+    // canvas's CSS box: a media query on the current ratio says when it stops holding.
+    watchRatio: function() {
+      if (!window.matchMedia) return;
+      var query = window.matchMedia('(resolution: ' + RDWEB.ratio + 'dppx)');
+      var changed = function() {
+        if (query.removeEventListener) query.removeEventListener('change', changed);
+        else query.removeListener(changed);
+        RDWEB.measure();
+        RDWEB.watchRatio();
+      };
+      if (query.addEventListener) query.addEventListener('change', changed);
+      else query.addListener(changed);
+    },
+
+    measure: function() {
+      RDWEB.cssWidth = RDWEB.canvas.clientWidth;
+      RDWEB.cssHeight = RDWEB.canvas.clientHeight;
+      RDWEB.ratio = window.devicePixelRatio || 1;
+      RDWEB.resize();
+    },
+
     // The game lays out in device pixels, so lines and glyphs stay sharp on high-DPI screens; the
     // backing store may hold fewer (scale).
     resize: function() {
       var canvas = RDWEB.canvas;
-      var ratio = window.devicePixelRatio || 1;
+      var ratio = RDWEB.ratio;
       if (!RDWEB.adaptive || RDWEB.scale > ratio) RDWEB.scale = ratio;
-      RDWEB.width = Math.max(1, Math.round(canvas.clientWidth * ratio));
-      RDWEB.height = Math.max(1, Math.round(canvas.clientHeight * ratio));
-      var w = Math.max(1, Math.round(canvas.clientWidth * RDWEB.scale));
-      var h = Math.max(1, Math.round(canvas.clientHeight * RDWEB.scale));
+      RDWEB.width = Math.max(1, Math.round(RDWEB.cssWidth * ratio));
+      RDWEB.height = Math.max(1, Math.round(RDWEB.cssHeight * ratio));
+      var w = Math.max(1, Math.round(RDWEB.cssWidth * RDWEB.scale));
+      var h = Math.max(1, Math.round(RDWEB.cssHeight * RDWEB.scale));
       RDWEB.zoom = RDWEB.scale / ratio;
-      if (canvas.width !== w || canvas.height !== h) {
+      if (RDWEB.backingWidth !== w || RDWEB.backingHeight !== h) {
         // A new size starts the context afresh, and the kept pictures were drawn for the old one.
-        canvas.width = w;
-        canvas.height = h;
+        canvas.width = RDWEB.backingWidth = w;
+        canvas.height = RDWEB.backingHeight = h;
         RDWEB.forget(RDWEB.screen);
         RDWEB.pictures.clear();
         RDWEB.asked.clear();
@@ -167,7 +203,7 @@ var RdWebLibrary = {
       var median = sorted[n >> 1];
       RDWEB.intervalCount = 0;
       RDWEB.windowStart = now;
-      var ratio = window.devicePixelRatio || 1;
+      var ratio = RDWEB.ratio;
       if (median > RDWEB.slowFrame) {
         RDWEB.fastSince = now;
         if (RDWEB.scale <= 1) return;
@@ -629,7 +665,7 @@ var RdWebLibrary = {
     ctx.save();
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.fillStyle = RDWEB.css(r, g, b, a);
-    ctx.fillRect(0, 0, RDWEB.canvas.width, RDWEB.canvas.height);
+    ctx.fillRect(0, 0, RDWEB.backingWidth, RDWEB.backingHeight);
     ctx.restore();
     RDWEB.forget(RDWEB.screen);
   },
