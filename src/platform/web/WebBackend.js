@@ -31,9 +31,9 @@ var RdWebLibrary = {
     fonts: [],
     // Measured font ascent and descent per pixel size.
     fontMetrics: {},
-    // Measured text widths by size and text: the labels that did not change are measured again
-    // every frame.
-    widths: null,
+    // Bumped whenever a font finishes loading: the game's side keeps text widths and drops them
+    // when it changes.
+    fontGeneration: 0,
     // Pictures (Canvas::BeginPicture) kept as canvases of their own, by key and position
     // within a pixel: {canvas, w, h, frame}. A picture is kept from the second frame
     // in a row that asks for it (a growing circle asks for a new one every frame); past the budget
@@ -100,7 +100,10 @@ var RdWebLibrary = {
       RDWEB.screen = RDWEB.surface(RDWEB.ctx);
       // Made here: the library's fields are written out as text, which a Map does not survive.
       RDWEB.colours = new Map();
-      RDWEB.widths = new Map();
+      if (document.fonts) {
+        document.fonts.addEventListener('loadingdone', RDWEB.fontsChanged);
+        document.fonts.ready.then(RDWEB.fontsChanged);
+      }
       RDWEB.pictures = new Map();
       RDWEB.asked = new Map();
       RDWEB.intervals = new Float64Array(128);
@@ -374,16 +377,14 @@ var RdWebLibrary = {
       return m;
     },
 
+    fontsChanged: function() {
+      RDWEB.fontGeneration = (RDWEB.fontGeneration + 1) | 0;
+      RDWEB.fontMetrics = {};
+    },
+
     textWidth: function(text, size) {
-      var key = Math.max(1, Math.round(size)) + ' ' + text;
-      var width = RDWEB.widths.get(key);
-      if (width === undefined) {
-        if (RDWEB.widths.size >= 4096) RDWEB.widths.clear();
-        RDWEB.setFont(RDWEB.screen, RDWEB.font(size));
-        width = Math.ceil(RDWEB.ctx.measureText(text).width);
-        RDWEB.widths.set(key, width);
-      }
-      return width;
+      RDWEB.setFont(RDWEB.screen, RDWEB.font(size));
+      return Math.ceil(RDWEB.ctx.measureText(text).width);
     },
 
     path: function(ctx, x, y, w, h, radius) {
@@ -652,6 +653,7 @@ var RdWebLibrary = {
     ctx.textAlign = 'left';
     ctx.lineJoin = 'round';
     ctx.save();
+    return RDWEB.fontGeneration;
   },
 
   rdweb_end_frame: function() {

@@ -19,8 +19,9 @@ char* rdweb_composition();
 // Starts or stops taking typed text (and the on-screen keyboard).
 void rdweb_set_text_input(int on);
 
-// Frame bracket and the canvas primitives (colours as 0..1 channels).
-void rdweb_begin_frame();
+// Frame bracket and the canvas primitives (colours as 0..1 channels). A frame begins with the
+// fonts' generation, which changes whenever a font finishes loading (text widths change with it).
+unsigned rdweb_begin_frame();
 void rdweb_end_frame();
 void rdweb_clear(float r, float g, float b, float a);
 void rdweb_fill_rect(float x, float y, float w, float h, float r, float g, float b, float a, float radius);

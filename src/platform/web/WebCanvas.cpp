@@ -11,7 +11,7 @@ int Length(std::string_view text) { return static_cast<int>(text.size()); }
 void WebCanvas::BeginFrame()
 {
     clipDepth = 0;
-    rdweb_begin_frame();
+    widths.Follow(rdweb_begin_frame());
 }
 
 void WebCanvas::EndFrame()
@@ -64,7 +64,13 @@ void WebCanvas::MeasureText(std::string_view utf8, float size, float& w, float& 
     h = 0;
     if (!(size > 0))
         return;
+    if (const TextWidthCache::Extent* kept = widths.Find(utf8, size)) {
+        w = kept->w;
+        h = kept->h;
+        return;
+    }
     rdweb_measure_text(utf8.data(), Length(utf8), size, &w, &h);
+    widths.Keep(utf8, size, {w, h});
 }
 
 void WebCanvas::PushClip(Rect rect)

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Canvas.h"
+#include "platform/web/TextWidthCache.h"
 
 namespace rd {
 
@@ -28,6 +29,9 @@ public:
 
 private:
     int clipDepth = 0;
+    // Texts are measured once and looked up from then on: asking the browser costs a crossing and
+    // a string made on its side.
+    TextWidthCache widths;
 };
 
 } // namespace rd
