@@ -26,8 +26,10 @@ var RdWebLibrary = {
     // state is not set again (the browser parses every colour and font it is given).
     screen: null,
     draw: null,
-    // CSS colours by their 8-bit channels, and fonts by pixel size.
-    colours: null,
+    // CSS colours by their packed bytes (a table where a colour has one place: a colour that
+    // finds another in it is named anew), and fonts by pixel size.
+    colourKeys: null,
+    colourNames: null,
     fonts: [],
     // Measured font ascent and descent per pixel size.
     fontMetrics: {},
@@ -99,7 +101,8 @@ var RdWebLibrary = {
       RDWEB.ctx = canvas.getContext('2d', { alpha: false });
       RDWEB.screen = RDWEB.surface(RDWEB.ctx);
       // Made here: the library's fields are written out as text, which a Map does not survive.
-      RDWEB.colours = new Map();
+      RDWEB.colourKeys = new Int32Array(1024);
+      RDWEB.colourNames = new Array(1024).fill(null);
       if (document.fonts) {
         document.fonts.addEventListener('loadingdone', RDWEB.fontsChanged);
         document.fonts.ready.then(RDWEB.fontsChanged);
@@ -346,15 +349,14 @@ var RdWebLibrary = {
       if (surface.font !== font) surface.ctx.font = surface.font = font;
     },
 
-    // The canvas keeps 8 bits a channel, so colours are named by their bytes.
-    css: function(r, g, b, a) {
-      var R = Math.round(r * 255), G = Math.round(g * 255), B = Math.round(b * 255), A = Math.round(a * 255);
-      var key = ((R * 256 + G) * 256 + B) * 256 + A;
-      var name = RDWEB.colours.get(key);
-      if (name === undefined) {
-        if (RDWEB.colours.size >= 4096) RDWEB.colours.clear();
-        name = 'rgba(' + R + ',' + G + ',' + B + ',' + A / 255 + ')';
-        RDWEB.colours.set(key, name);
+    // A colour comes packed by the game's side: alpha, red, green, blue from the top byte down.
+    css: function(c) {
+      var i = Math.imul(c, 0x9e3779b1) >>> 22;
+      var name = RDWEB.colourNames[i];
+      if (name === null || RDWEB.colourKeys[i] !== c) {
+        name = 'rgba(' + ((c >>> 16) & 255) + ',' + ((c >>> 8) & 255) + ',' + (c & 255) + ',' + (c >>> 24) / 255 + ')';
+        RDWEB.colourKeys[i] = c;
+        RDWEB.colourNames[i] = name;
       }
       return name;
     },
@@ -662,19 +664,19 @@ var RdWebLibrary = {
     RDWEB.forget(RDWEB.screen);
   },
 
-  rdweb_clear: function(r, g, b, a) {
+  rdweb_clear: function(colour) {
     var ctx = RDWEB.ctx;
     ctx.save();
     ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.fillStyle = RDWEB.css(r, g, b, a);
+    ctx.fillStyle = RDWEB.css(colour);
     ctx.fillRect(0, 0, RDWEB.backingWidth, RDWEB.backingHeight);
     ctx.restore();
     RDWEB.forget(RDWEB.screen);
   },
 
-  rdweb_fill_rect: function(x, y, w, h, r, g, b, a, radius) {
+  rdweb_fill_rect: function(x, y, w, h, colour, radius) {
     var s = RDWEB.draw;
-    RDWEB.setFill(s, RDWEB.css(r, g, b, a));
+    RDWEB.setFill(s, RDWEB.css(colour));
     if (radius > 0) {
       RDWEB.path(s.ctx, x, y, w, h, radius);
       s.ctx.fill();
@@ -683,36 +685,36 @@ var RdWebLibrary = {
     }
   },
 
-  rdweb_stroke_rect: function(x, y, w, h, r, g, b, a, width, radius) {
+  rdweb_stroke_rect: function(x, y, w, h, colour, width, radius) {
     var s = RDWEB.draw;
-    RDWEB.setStroke(s, RDWEB.css(r, g, b, a), width);
+    RDWEB.setStroke(s, RDWEB.css(colour), width);
     // The line lies inside the rectangle, as on the desktop.
     var half = width / 2;
     RDWEB.path(s.ctx, x + half, y + half, w - width, h - width, Math.max(0, radius - half));
     s.ctx.stroke();
   },
 
-  rdweb_fill_circle: function(cx, cy, radius, r, g, b, a) {
+  rdweb_fill_circle: function(cx, cy, radius, colour) {
     var s = RDWEB.draw;
-    RDWEB.setFill(s, RDWEB.css(r, g, b, a));
+    RDWEB.setFill(s, RDWEB.css(colour));
     s.ctx.beginPath();
     s.ctx.arc(cx, cy, radius, 0, 2 * Math.PI);
     s.ctx.fill();
   },
 
-  rdweb_stroke_circle: function(cx, cy, radius, r, g, b, a, width) {
+  rdweb_stroke_circle: function(cx, cy, radius, colour, width) {
     var s = RDWEB.draw;
-    RDWEB.setStroke(s, RDWEB.css(r, g, b, a), width);
+    RDWEB.setStroke(s, RDWEB.css(colour), width);
     s.ctx.beginPath();
     s.ctx.arc(cx, cy, Math.max(0, radius - width / 2), 0, 2 * Math.PI);
     s.ctx.stroke();
   },
 
-  rdweb_draw_text: function(text, length, x, y, size, r, g, b, a) {
+  rdweb_draw_text: function(text, length, x, y, size, colour) {
     var s = RDWEB.draw;
     var m = RDWEB.metrics(size);
     RDWEB.setFont(s, RDWEB.font(size));
-    RDWEB.setFill(s, RDWEB.css(r, g, b, a));
+    RDWEB.setFill(s, RDWEB.css(colour));
     s.ctx.fillText(UTF8ToString(text, length), Math.round(x), Math.round(y + m.ascent));
   },
 
