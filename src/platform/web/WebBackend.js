@@ -36,6 +36,8 @@ var RdWebLibrary = {
     // Bumped whenever a font finishes loading: the game's side keeps text widths and drops them
     // when it changes.
     fontGeneration: 0,
+    // The strings of drawn texts, by the slot the game's side gives each.
+    texts: null,
     // Pictures (Canvas::BeginPicture) kept as canvases of their own, by key and position
     // within a pixel: {canvas, w, h, frame}. A picture is kept from the second frame
     // in a row that asks for it (a growing circle asks for a new one every frame); past the budget
@@ -103,6 +105,8 @@ var RdWebLibrary = {
       // Made here: the library's fields are written out as text, which a Map does not survive.
       RDWEB.colourKeys = new Int32Array(1024);
       RDWEB.colourNames = new Array(1024).fill(null);
+      // As many as the game's side has slots (TextTable::kSlots).
+      RDWEB.texts = new Array(2048).fill('');
       if (document.fonts) {
         document.fonts.addEventListener('loadingdone', RDWEB.fontsChanged);
         document.fonts.ready.then(RDWEB.fontsChanged);
@@ -710,12 +714,16 @@ var RdWebLibrary = {
     s.ctx.stroke();
   },
 
-  rdweb_draw_text: function(text, length, x, y, size, colour) {
+  rdweb_draw_text: function(text, length, slot, fresh, x, y, size, colour) {
     var s = RDWEB.draw;
+    var string;
+    if (slot < 0) string = UTF8ToString(text, length);
+    else if (fresh) string = RDWEB.texts[slot] = UTF8ToString(text, length);
+    else string = RDWEB.texts[slot];
     var m = RDWEB.metrics(size);
     RDWEB.setFont(s, RDWEB.font(size));
     RDWEB.setFill(s, RDWEB.css(colour));
-    s.ctx.fillText(UTF8ToString(text, length), Math.round(x), Math.round(y + m.ascent));
+    s.ctx.fillText(string, Math.round(x), Math.round(y + m.ascent));
   },
 
   rdweb_measure_text: function(text, length, size, w, h) {

@@ -29,7 +29,9 @@ void rdweb_fill_rect(float x, float y, float w, float h, unsigned colour, float 
 void rdweb_stroke_rect(float x, float y, float w, float h, unsigned colour, float width, float radius);
 void rdweb_fill_circle(float cx, float cy, float radius, unsigned colour);
 void rdweb_stroke_circle(float cx, float cy, float radius, unsigned colour, float width);
-void rdweb_draw_text(const char* text, int length, float x, float y, float size, unsigned colour);
+// A text's string is made again only when fresh: the browser keeps it in its slot (-1: kept nowhere).
+void rdweb_draw_text(const char* text, int length, int slot, int fresh, float x, float y, float size,
+                     unsigned colour);
 void rdweb_measure_text(const char* text, int length, float size, float* w, float* h);
 void rdweb_push_clip(float x, float y, float w, float h);
 void rdweb_pop_clip();

@@ -72,7 +72,11 @@ void WebCanvas::DrawText(std::string_view utf8, float x, float y, float size, Co
 {
     if (utf8.empty() || !(size > 0) || !(color.a > 0))
         return;
-    rdweb_draw_text(utf8.data(), Length(utf8), x, y, size, Pack(color));
+    int slot = drawn.Find(utf8, 0);
+    const int fresh = slot < 0;
+    if (fresh)
+        slot = drawn.Keep(utf8, 0, {});
+    rdweb_draw_text(utf8.data(), Length(utf8), slot, fresh, x, y, size, Pack(color));
 }
 
 void WebCanvas::MeasureText(std::string_view utf8, float size, float& w, float& h)
@@ -81,9 +85,9 @@ void WebCanvas::MeasureText(std::string_view utf8, float size, float& w, float& 
     h = 0;
     if (!(size > 0))
         return;
-    if (const TextWidthCache::Extent* kept = widths.Find(utf8, size)) {
-        w = kept->w;
-        h = kept->h;
+    if (const int slot = widths.Find(utf8, size); slot >= 0) {
+        w = widths.extent(slot).w;
+        h = widths.extent(slot).h;
         return;
     }
     rdweb_measure_text(utf8.data(), Length(utf8), size, &w, &h);

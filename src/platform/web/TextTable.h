@@ -6,10 +6,12 @@
 
 namespace rd {
 
-// Measured texts by text and size, so that a label measured every frame asks the browser once.
-// Its room is fixed (nothing is allocated after construction): when its table or its store of
-// text bytes is full it starts over, and so it does when the fonts change (their generation).
-class TextWidthCache {
+// Texts by their bytes and size, each in a slot of its own: the web canvas keeps measured widths
+// in one, so that a label measured every frame asks the browser once, and tells the browser in
+// another which of the strings it made it may use again. Its room is fixed (nothing is allocated
+// after construction): when its slots or its store of text bytes fill it starts over, and so it
+// does when the fonts change (their generation).
+class TextTable {
 public:
     struct Extent {
         float w = 0, h = 0;
@@ -19,11 +21,13 @@ public:
     static constexpr std::size_t kEntries = kSlots * 3 / 4;
     static constexpr std::size_t kTextBytes = 32 * 1024;
 
-    // The extent kept for text at size, or null.
-    const Extent* Find(std::string_view text, float size) const;
-    // Keeps the extent of a text not kept yet (a text longer than the whole store is not kept).
-    void Keep(std::string_view text, float size, Extent extent);
-    // Drops everything measured under another generation of the fonts.
+    // The slot of text at size, or -1.
+    int Find(std::string_view text, float size) const;
+    // Keeps a text not kept yet and gives its slot; -1 for a text longer than the whole store,
+    // which is not kept. Keeping may start the table over, emptying every other slot.
+    int Keep(std::string_view text, float size, Extent extent);
+    const Extent& extent(int slot) const { return entries[static_cast<std::size_t>(slot)].extent; }
+    // Drops everything kept under another generation of the fonts.
     void Follow(std::uint32_t fontGeneration);
     void Clear();
     std::size_t size() const { return count; }
