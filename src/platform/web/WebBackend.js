@@ -17,6 +17,9 @@ var RdWebLibrary = {
     audio: null,
     // Where every play goes: headroom, then a compressor that holds overlapping plays under full scale.
     mix: null,
+    // Gain nodes into the mix by volume, shared by the plays at that volume (a few: the volume
+    // settings times the sounds' own gains); past 32 of them a play gets a node of its own.
+    gains: null,
     // Sound file path -> {buffer, state: 'loading' | 'ready' | 'failed', playWhenReady}.
     sounds: {},
     // The music asked for, {path, volume, source}; source once it loops.
@@ -549,6 +552,7 @@ var RdWebLibrary = {
       headroom.connect(limiter);
       limiter.connect(audio.destination);
       RDWEB.mix = headroom;
+      RDWEB.gains = new Map();
       RDWEB.audio = audio;
       return audio;
     },
@@ -584,12 +588,19 @@ var RdWebLibrary = {
       var source = audio.createBufferSource();
       source.buffer = buffer;
       source.loop = loop;
-      var gain = audio.createGain();
-      gain.gain.value = volume;
-      source.connect(gain);
-      gain.connect(RDWEB.mix);
+      source.connect(RDWEB.gainFor(volume));
       source.start();
       return source;
+    },
+
+    gainFor: function(volume) {
+      var gain = RDWEB.gains.get(volume);
+      if (gain) return gain;
+      gain = RDWEB.audio.createGain();
+      gain.gain.value = volume;
+      gain.connect(RDWEB.mix);
+      if (RDWEB.gains.size < 32) RDWEB.gains.set(volume, gain);
+      return gain;
     },
 
     // The music asked for starts once its sound is ready and the browser lets sound play.
