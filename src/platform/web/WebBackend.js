@@ -361,7 +361,9 @@ var RdWebLibrary = {
       var i = Math.imul(c, 0x9e3779b1) >>> 22;
       var name = RDWEB.colourNames[i];
       if (name === null || RDWEB.colourKeys[i] !== c) {
-        name = 'rgba(' + ((c >>> 16) & 255) + ',' + ((c >>> 8) & 255) + ',' + (c & 255) + ',' + (c >>> 24) / 255 + ')';
+        // Hex, the alpha's byte as it is: the browser reads it faster than a decimal fraction.
+        name = '#' + ((c & 0xffffff) | 0x1000000).toString(16).substring(1) +
+               ((c >>> 24) === 255 ? '' : ((c >>> 24) | 0x100).toString(16).substring(1));
         RDWEB.colourKeys[i] = c;
         RDWEB.colourNames[i] = name;
       }
