@@ -4,12 +4,13 @@
 // (a kept picture lands within a thirty-second of a pixel of where its calls would). That holds at
 // the device's pixels and with the backing store stepped down under stalled frames; it steps back
 // up under fast ones, and the game's layout and its taps' places stay as they were throughout.
+// Then the page is made smaller and its pixels denser: the canvas follows both.
 //
 //   node pictures.test.mjs --server build/rdefence-server --site build-web/site
 import { continueSavedRun, withPage } from './harness.mjs';
 
 async function main() {
-  await withPage(async ({ page }) => {
+  await withPage(async ({ page, context }) => {
     await continueSavedRun(page);
     // The loading screen fades out and the board settles; the top of the screen down to the
     // upgrade buttons holds still (the NEXT button's ring blinks below it).
@@ -76,6 +77,23 @@ async function main() {
       rdweb.adaptive = false;
       return { before, low, full: await compare() };
     });
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Emulation.setDeviceMetricsOverride', { width: 360, height: 720, deviceScaleFactor: 3, mobile: true });
+    const followed = await page.evaluate(() => new Promise((resolve) => {
+      const canvas = document.getElementById('canvas');
+      const sized = () => ({
+        css: [canvas.clientWidth, canvas.clientHeight],
+        backing: [canvas.width, canvas.height],
+        game: [window.RDWEB.width, window.RDWEB.height],
+      });
+      let n = 10;
+      const step = () => (--n > 0 ? requestAnimationFrame(step) : resolve(sized()));
+      requestAnimationFrame(step);
+    }));
+    const [cssW, cssH] = followed.css;
+    const expected = JSON.stringify([Math.round(cssW * 3), Math.round(cssH * 3)]);
+    if (cssW > 360 || JSON.stringify(followed.backing) !== expected || JSON.stringify(followed.game) !== expected)
+      throw new Error('the canvas did not follow the page to 360 × 720 at 3 pixels a CSS pixel: ' + JSON.stringify(followed));
     if (result.low.placed !== result.before)
       throw new Error('the layout changed with the backing store: ' + JSON.stringify(result));
     for (const drawn of [result.low, result.full]) {

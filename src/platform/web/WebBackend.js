@@ -17,6 +17,9 @@ var RdWebLibrary = {
     audio: null,
     // Where every play goes: headroom, then a compressor that holds overlapping plays under full scale.
     mix: null,
+    // Gain nodes into the mix by volume, shared by the plays at that volume (a few: the volume
+    // settings times the sounds' own gains); past 32 of them a play gets a node of its own.
+    gains: null,
     // Sound file path -> {buffer, state: 'loading' | 'ready' | 'failed', playWhenReady}.
     sounds: {},
     // The music asked for, {path, volume, source}; source once it loops.
@@ -26,14 +29,18 @@ var RdWebLibrary = {
     // state is not set again (the browser parses every colour and font it is given).
     screen: null,
     draw: null,
-    // CSS colours by their 8-bit channels, and fonts by pixel size.
-    colours: null,
+    // CSS colours by their packed bytes (a table where a colour has one place: a colour that
+    // finds another in it is named anew), and fonts by pixel size.
+    colourKeys: null,
+    colourNames: null,
     fonts: [],
     // Measured font ascent and descent per pixel size.
     fontMetrics: {},
-    // Measured text widths by size and text: the labels that did not change are measured again
-    // every frame.
-    widths: null,
+    // Bumped whenever a font finishes loading: the game's side keeps text widths and drops them
+    // when it changes.
+    fontGeneration: 0,
+    // The strings of drawn texts, by the slot the game's side gives each.
+    texts: null,
     // Pictures (Canvas::BeginPicture) kept as canvases of their own, by key and position
     // within a pixel: {canvas, w, h, frame}. A picture is kept from the second frame
     // in a row that asks for it (a growing circle asks for a new one every frame); past the budget
@@ -72,6 +79,12 @@ var RdWebLibrary = {
     width: 1,
     height: 1,
     scale: 1,
+    // The canvas's CSS size and the device pixel ratio, as last measured, and its backing size.
+    cssWidth: 1,
+    cssHeight: 1,
+    ratio: 1,
+    backingWidth: 0,
+    backingHeight: 0,
     // Backing pixels a device pixel.
     zoom: 1,
     // Frame intervals in ms (a ring), the frame the window began and when the last frame began.
@@ -96,16 +109,21 @@ var RdWebLibrary = {
       RDWEB.ctx = canvas.getContext('2d', { alpha: false });
       RDWEB.screen = RDWEB.surface(RDWEB.ctx);
       // Made here: the library's fields are written out as text, which a Map does not survive.
-      RDWEB.colours = new Map();
-      RDWEB.widths = new Map();
+      RDWEB.colourKeys = new Int32Array(1024);
+      RDWEB.colourNames = new Array(1024).fill(null);
+      // As many as the game's side has slots (TextTable::kSlots).
+      RDWEB.texts = new Array(2048).fill('');
+      if (document.fonts) {
+        document.fonts.addEventListener('loadingdone', RDWEB.fontsChanged);
+        document.fonts.ready.then(RDWEB.fontsChanged);
+      }
       RDWEB.pictures = new Map();
       RDWEB.asked = new Map();
       RDWEB.intervals = new Float64Array(128);
       RDWEB.sorted = new Float64Array(128);
       RDWEB.draw = RDWEB.screen;
       RDWEB.scale = window.devicePixelRatio || 1;
-      RDWEB.resize();
-      window.addEventListener('resize', RDWEB.resize);
+      RDWEB.follow();
 
       canvas.style.touchAction = 'none';
       canvas.addEventListener('pointerdown', RDWEB.onPointerDown);
@@ -128,21 +146,52 @@ var RdWebLibrary = {
       RDWEB.makeField();
     },
 
+    // The page's size is followed through events, not read from the layout every frame (a read
+    // may make the browser lay the page out there and then).
+    follow: function() {
+      RDWEB.measure();
+      if (window.ResizeObserver) new ResizeObserver(RDWEB.measure).observe(RDWEB.canvas);
+      window.addEventListener('resize', RDWEB.measure);
+      RDWEB.watchRatio();
+    },
+
+    // A change of the device pixel ratio (zoom, a move to another screen) is no resize of the
+    // canvas's CSS box: a media query on the current ratio says when it stops holding.
+    watchRatio: function() {
+      if (!window.matchMedia) return;
+      var query = window.matchMedia('(resolution: ' + RDWEB.ratio + 'dppx)');
+      var changed = function() {
+        if (query.removeEventListener) query.removeEventListener('change', changed);
+        else query.removeListener(changed);
+        RDWEB.measure();
+        RDWEB.watchRatio();
+      };
+      if (query.addEventListener) query.addEventListener('change', changed);
+      else query.addListener(changed);
+    },
+
+    measure: function() {
+      RDWEB.cssWidth = RDWEB.canvas.clientWidth;
+      RDWEB.cssHeight = RDWEB.canvas.clientHeight;
+      RDWEB.ratio = window.devicePixelRatio || 1;
+      RDWEB.resize();
+    },
+
     // The game lays out in device pixels, so lines and glyphs stay sharp on high-DPI screens; the
     // backing store may hold fewer (scale).
     resize: function() {
       var canvas = RDWEB.canvas;
-      var ratio = window.devicePixelRatio || 1;
+      var ratio = RDWEB.ratio;
       if (!RDWEB.adaptive || RDWEB.scale > ratio) RDWEB.scale = ratio;
-      RDWEB.width = Math.max(1, Math.round(canvas.clientWidth * ratio));
-      RDWEB.height = Math.max(1, Math.round(canvas.clientHeight * ratio));
-      var w = Math.max(1, Math.round(canvas.clientWidth * RDWEB.scale));
-      var h = Math.max(1, Math.round(canvas.clientHeight * RDWEB.scale));
+      RDWEB.width = Math.max(1, Math.round(RDWEB.cssWidth * ratio));
+      RDWEB.height = Math.max(1, Math.round(RDWEB.cssHeight * ratio));
+      var w = Math.max(1, Math.round(RDWEB.cssWidth * RDWEB.scale));
+      var h = Math.max(1, Math.round(RDWEB.cssHeight * RDWEB.scale));
       RDWEB.zoom = RDWEB.scale / ratio;
-      if (canvas.width !== w || canvas.height !== h) {
+      if (RDWEB.backingWidth !== w || RDWEB.backingHeight !== h) {
         // A new size starts the context afresh, and the kept pictures were drawn for the old one.
-        canvas.width = w;
-        canvas.height = h;
+        canvas.width = RDWEB.backingWidth = w;
+        canvas.height = RDWEB.backingHeight = h;
         RDWEB.forget(RDWEB.screen);
         RDWEB.pictures.clear();
         RDWEB.asked.clear();
@@ -170,7 +219,7 @@ var RdWebLibrary = {
       var median = sorted[n >> 1];
       RDWEB.intervalCount = 0;
       RDWEB.windowStart = now;
-      var ratio = window.devicePixelRatio || 1;
+      var ratio = RDWEB.ratio;
       if (median > RDWEB.slowFrame) {
         RDWEB.fastSince = now;
         if (RDWEB.scale <= 1) return;
@@ -310,15 +359,16 @@ var RdWebLibrary = {
       if (surface.font !== font) surface.ctx.font = surface.font = font;
     },
 
-    // The canvas keeps 8 bits a channel, so colours are named by their bytes.
-    css: function(r, g, b, a) {
-      var R = Math.round(r * 255), G = Math.round(g * 255), B = Math.round(b * 255), A = Math.round(a * 255);
-      var key = ((R * 256 + G) * 256 + B) * 256 + A;
-      var name = RDWEB.colours.get(key);
-      if (name === undefined) {
-        if (RDWEB.colours.size >= 4096) RDWEB.colours.clear();
-        name = 'rgba(' + R + ',' + G + ',' + B + ',' + A / 255 + ')';
-        RDWEB.colours.set(key, name);
+    // A colour comes packed by the game's side: alpha, red, green, blue from the top byte down.
+    css: function(c) {
+      var i = Math.imul(c, 0x9e3779b1) >>> 22;
+      var name = RDWEB.colourNames[i];
+      if (name === null || RDWEB.colourKeys[i] !== c) {
+        // Hex, the alpha's byte as it is: the browser reads it faster than a decimal fraction.
+        name = '#' + ((c & 0xffffff) | 0x1000000).toString(16).substring(1) +
+               ((c >>> 24) === 255 ? '' : ((c >>> 24) | 0x100).toString(16).substring(1));
+        RDWEB.colourKeys[i] = c;
+        RDWEB.colourNames[i] = name;
       }
       return name;
     },
@@ -341,16 +391,14 @@ var RdWebLibrary = {
       return m;
     },
 
+    fontsChanged: function() {
+      RDWEB.fontGeneration = (RDWEB.fontGeneration + 1) | 0;
+      RDWEB.fontMetrics = {};
+    },
+
     textWidth: function(text, size) {
-      var key = Math.max(1, Math.round(size)) + ' ' + text;
-      var width = RDWEB.widths.get(key);
-      if (width === undefined) {
-        if (RDWEB.widths.size >= 4096) RDWEB.widths.clear();
-        RDWEB.setFont(RDWEB.screen, RDWEB.font(size));
-        width = Math.ceil(RDWEB.ctx.measureText(text).width);
-        RDWEB.widths.set(key, width);
-      }
-      return width;
+      RDWEB.setFont(RDWEB.screen, RDWEB.font(size));
+      return Math.ceil(RDWEB.ctx.measureText(text).width);
     },
 
     path: function(ctx, x, y, w, h, radius) {
@@ -519,6 +567,7 @@ var RdWebLibrary = {
       headroom.connect(limiter);
       limiter.connect(audio.destination);
       RDWEB.mix = headroom;
+      RDWEB.gains = new Map();
       RDWEB.audio = audio;
       return audio;
     },
@@ -554,12 +603,19 @@ var RdWebLibrary = {
       var source = audio.createBufferSource();
       source.buffer = buffer;
       source.loop = loop;
-      var gain = audio.createGain();
-      gain.gain.value = volume;
-      source.connect(gain);
-      gain.connect(RDWEB.mix);
+      source.connect(RDWEB.gainFor(volume));
       source.start();
       return source;
+    },
+
+    gainFor: function(volume) {
+      var gain = RDWEB.gains.get(volume);
+      if (gain) return gain;
+      gain = RDWEB.audio.createGain();
+      gain.gain.value = volume;
+      gain.connect(RDWEB.mix);
+      if (RDWEB.gains.size < 32) RDWEB.gains.set(volume, gain);
+      return gain;
     },
 
     // The music asked for starts once its sound is ready and the browser lets sound play.
@@ -630,6 +686,7 @@ var RdWebLibrary = {
     ctx.textAlign = 'left';
     ctx.lineJoin = 'round';
     ctx.save();
+    return RDWEB.fontGeneration;
   },
 
   rdweb_end_frame: function() {
@@ -638,19 +695,19 @@ var RdWebLibrary = {
     RDWEB.forget(RDWEB.screen);
   },
 
-  rdweb_clear: function(r, g, b, a) {
+  rdweb_clear: function(colour) {
     var ctx = RDWEB.ctx;
     ctx.save();
     ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.fillStyle = RDWEB.css(r, g, b, a);
-    ctx.fillRect(0, 0, RDWEB.canvas.width, RDWEB.canvas.height);
+    ctx.fillStyle = RDWEB.css(colour);
+    ctx.fillRect(0, 0, RDWEB.backingWidth, RDWEB.backingHeight);
     ctx.restore();
     RDWEB.forget(RDWEB.screen);
   },
 
-  rdweb_fill_rect: function(x, y, w, h, r, g, b, a, radius) {
+  rdweb_fill_rect: function(x, y, w, h, colour, radius) {
     var s = RDWEB.draw;
-    RDWEB.setFill(s, RDWEB.css(r, g, b, a));
+    RDWEB.setFill(s, RDWEB.css(colour));
     if (radius > 0) {
       RDWEB.path(s.ctx, x, y, w, h, radius);
       s.ctx.fill();
@@ -659,37 +716,41 @@ var RdWebLibrary = {
     }
   },
 
-  rdweb_stroke_rect: function(x, y, w, h, r, g, b, a, width, radius) {
+  rdweb_stroke_rect: function(x, y, w, h, colour, width, radius) {
     var s = RDWEB.draw;
-    RDWEB.setStroke(s, RDWEB.css(r, g, b, a), width);
+    RDWEB.setStroke(s, RDWEB.css(colour), width);
     // The line lies inside the rectangle, as on the desktop.
     var half = width / 2;
     RDWEB.path(s.ctx, x + half, y + half, w - width, h - width, Math.max(0, radius - half));
     s.ctx.stroke();
   },
 
-  rdweb_fill_circle: function(cx, cy, radius, r, g, b, a) {
+  rdweb_fill_circle: function(cx, cy, radius, colour) {
     var s = RDWEB.draw;
-    RDWEB.setFill(s, RDWEB.css(r, g, b, a));
+    RDWEB.setFill(s, RDWEB.css(colour));
     s.ctx.beginPath();
     s.ctx.arc(cx, cy, radius, 0, 2 * Math.PI);
     s.ctx.fill();
   },
 
-  rdweb_stroke_circle: function(cx, cy, radius, r, g, b, a, width) {
+  rdweb_stroke_circle: function(cx, cy, radius, colour, width) {
     var s = RDWEB.draw;
-    RDWEB.setStroke(s, RDWEB.css(r, g, b, a), width);
+    RDWEB.setStroke(s, RDWEB.css(colour), width);
     s.ctx.beginPath();
     s.ctx.arc(cx, cy, Math.max(0, radius - width / 2), 0, 2 * Math.PI);
     s.ctx.stroke();
   },
 
-  rdweb_draw_text: function(text, length, x, y, size, r, g, b, a) {
+  rdweb_draw_text: function(text, length, slot, fresh, x, y, size, colour) {
     var s = RDWEB.draw;
+    var string;
+    if (slot < 0) string = UTF8ToString(text, length);
+    else if (fresh) string = RDWEB.texts[slot] = UTF8ToString(text, length);
+    else string = RDWEB.texts[slot];
     var m = RDWEB.metrics(size);
     RDWEB.setFont(s, RDWEB.font(size));
-    RDWEB.setFill(s, RDWEB.css(r, g, b, a));
-    s.ctx.fillText(UTF8ToString(text, length), Math.round(x), Math.round(y + m.ascent));
+    RDWEB.setFill(s, RDWEB.css(colour));
+    s.ctx.fillText(string, Math.round(x), Math.round(y + m.ascent));
   },
 
   rdweb_measure_text: function(text, length, size, w, h) {

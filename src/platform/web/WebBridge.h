@@ -19,16 +19,19 @@ char* rdweb_composition();
 // Starts or stops taking typed text (and the on-screen keyboard).
 void rdweb_set_text_input(int on);
 
-// Frame bracket and the canvas primitives (colours as 0..1 channels).
-void rdweb_begin_frame();
+// Frame bracket and the canvas primitives (colours packed in one integer: alpha, red, green, blue
+// from the top byte down). A frame begins with the fonts' generation, which changes whenever a
+// font finishes loading (text widths change with it).
+unsigned rdweb_begin_frame();
 void rdweb_end_frame();
-void rdweb_clear(float r, float g, float b, float a);
-void rdweb_fill_rect(float x, float y, float w, float h, float r, float g, float b, float a, float radius);
-void rdweb_stroke_rect(float x, float y, float w, float h, float r, float g, float b, float a, float width,
-                       float radius);
-void rdweb_fill_circle(float cx, float cy, float radius, float r, float g, float b, float a);
-void rdweb_stroke_circle(float cx, float cy, float radius, float r, float g, float b, float a, float width);
-void rdweb_draw_text(const char* text, int length, float x, float y, float size, float r, float g, float b, float a);
+void rdweb_clear(unsigned colour);
+void rdweb_fill_rect(float x, float y, float w, float h, unsigned colour, float radius);
+void rdweb_stroke_rect(float x, float y, float w, float h, unsigned colour, float width, float radius);
+void rdweb_fill_circle(float cx, float cy, float radius, unsigned colour);
+void rdweb_stroke_circle(float cx, float cy, float radius, unsigned colour, float width);
+// A text's string is made again only when fresh: the browser keeps it in its slot (-1: kept nowhere).
+void rdweb_draw_text(const char* text, int length, int slot, int fresh, float x, float y, float size,
+                     unsigned colour);
 void rdweb_measure_text(const char* text, int length, float size, float* w, float* h);
 void rdweb_push_clip(float x, float y, float w, float h);
 void rdweb_pop_clip();

@@ -2,16 +2,33 @@
 
 #include "platform/web/WebBridge.h"
 
+#include <cmath>
+
 namespace rd {
 
 namespace {
 int Length(std::string_view text) { return static_cast<int>(text.size()); }
+
+// A channel as the canvas keeps it: 8 bits, rounded to the nearest (half up, in double as the
+// browser's own rounding would); what lies outside 0..1 is clamped, as the browser clamps it.
+unsigned Byte(float channel)
+{
+    const double byte = std::floor(static_cast<double>(channel) * 255.0 + 0.5);
+    return byte > 0 ? (byte < 255 ? static_cast<unsigned>(byte) : 255u) : 0u;
+}
+
+// One integer a colour for the browser: alpha, red, green, blue from the top byte down. Opaque
+// colours then arrive there as small integers, which it passes without making a number object.
+unsigned Pack(Color color)
+{
+    return Byte(color.a) << 24 | Byte(color.r) << 16 | Byte(color.g) << 8 | Byte(color.b);
+}
 } // namespace
 
 void WebCanvas::BeginFrame()
 {
     clipDepth = 0;
-    rdweb_begin_frame();
+    widths.Follow(rdweb_begin_frame());
 }
 
 void WebCanvas::EndFrame()
@@ -21,41 +38,45 @@ void WebCanvas::EndFrame()
     rdweb_end_frame();
 }
 
-void WebCanvas::Clear(Color color) { rdweb_clear(color.r, color.g, color.b, color.a); }
+void WebCanvas::Clear(Color color) { rdweb_clear(Pack(color)); }
 
 void WebCanvas::FillRect(Rect rect, Color color, float radius)
 {
     if (rect.w <= 0 || rect.h <= 0 || !(color.a > 0))
         return;
-    rdweb_fill_rect(rect.x, rect.y, rect.w, rect.h, color.r, color.g, color.b, color.a, radius);
+    rdweb_fill_rect(rect.x, rect.y, rect.w, rect.h, Pack(color), radius);
 }
 
 void WebCanvas::StrokeRect(Rect rect, Color color, float width, float radius)
 {
     if (rect.w <= 0 || rect.h <= 0 || !(width > 0) || !(color.a > 0))
         return;
-    rdweb_stroke_rect(rect.x, rect.y, rect.w, rect.h, color.r, color.g, color.b, color.a, width, radius);
+    rdweb_stroke_rect(rect.x, rect.y, rect.w, rect.h, Pack(color), width, radius);
 }
 
 void WebCanvas::FillCircle(float cx, float cy, float r, Color color)
 {
     if (!(r > 0) || !(color.a > 0))
         return;
-    rdweb_fill_circle(cx, cy, r, color.r, color.g, color.b, color.a);
+    rdweb_fill_circle(cx, cy, r, Pack(color));
 }
 
 void WebCanvas::StrokeCircle(float cx, float cy, float r, Color color, float width)
 {
     if (!(r > 0) || !(width > 0) || !(color.a > 0))
         return;
-    rdweb_stroke_circle(cx, cy, r, color.r, color.g, color.b, color.a, width);
+    rdweb_stroke_circle(cx, cy, r, Pack(color), width);
 }
 
 void WebCanvas::DrawText(std::string_view utf8, float x, float y, float size, Color color)
 {
     if (utf8.empty() || !(size > 0) || !(color.a > 0))
         return;
-    rdweb_draw_text(utf8.data(), Length(utf8), x, y, size, color.r, color.g, color.b, color.a);
+    int slot = drawn.Find(utf8, 0);
+    const int fresh = slot < 0;
+    if (fresh)
+        slot = drawn.Keep(utf8, 0, {});
+    rdweb_draw_text(utf8.data(), Length(utf8), slot, fresh, x, y, size, Pack(color));
 }
 
 void WebCanvas::MeasureText(std::string_view utf8, float size, float& w, float& h)
@@ -64,7 +85,13 @@ void WebCanvas::MeasureText(std::string_view utf8, float size, float& w, float& 
     h = 0;
     if (!(size > 0))
         return;
+    if (const int slot = widths.Find(utf8, size); slot >= 0) {
+        w = widths.extent(slot).w;
+        h = widths.extent(slot).h;
+        return;
+    }
     rdweb_measure_text(utf8.data(), Length(utf8), size, &w, &h);
+    widths.Keep(utf8, size, {w, h});
 }
 
 void WebCanvas::PushClip(Rect rect)

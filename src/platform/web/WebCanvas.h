@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Canvas.h"
+#include "platform/web/TextTable.h"
 
 namespace rd {
 
@@ -28,6 +29,11 @@ public:
 
 private:
     int clipDepth = 0;
+    // Texts are measured once and looked up from then on: asking the browser costs a crossing and
+    // a string made on its side.
+    TextTable widths;
+    // The texts drawn, by the slot where the browser keeps the string it made of each.
+    TextTable drawn;
 };
 
 } // namespace rd
