@@ -353,7 +353,14 @@ std::size_t SceneRenderer::PaintStillRun(std::size_t first)
         box.w = right - box.x;
         box.h = bottom - box.y;
     }
-    if (canvas->BeginPicture(key.value(), box)) {
+    // What lies off the canvas never shows, and the run's key pins where it lies: the picture
+    // need hold no more than the canvas (a glow as wide as the board reaches far past it).
+    float right = std::min(box.x + box.w, canvasSize.x), bottom = std::min(box.y + box.h, canvasSize.y);
+    box.x = std::max(box.x, 0.0f);
+    box.y = std::max(box.y, 0.0f);
+    box.w = right - box.x;
+    box.h = bottom - box.y;
+    if (box.w > 0 && box.h > 0 && canvas->BeginPicture(key.value(), box)) {
         for (std::size_t i = first; i < end; ++i)
             Paint(drawList[i]);
         canvas->EndPicture();

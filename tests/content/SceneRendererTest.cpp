@@ -32,11 +32,15 @@ using Op = RecordingCanvas::Op;
 
 bool Near(float a, float b) { return std::fabs(a - b) < 0.01f; }
 
-// Whether what a call draws lies inside a rectangle (a kept picture shows nothing past its bounds).
-bool DrawsInside(const RecordingCanvas::Call& c, const Canvas::Rect& b)
+// Whether what a call draws on the screen lies inside a rectangle (a kept picture shows nothing
+// past its bounds).
+bool DrawsInside(const RecordingCanvas::Call& c, const Canvas::Rect& b, const Canvas::Rect& screen)
 {
     auto inside = [&](float x, float y, float w, float h) {
-        return x >= b.x && y >= b.y && x + w <= b.x + b.w && y + h <= b.y + b.h;
+        float right = std::min(x + w, screen.x + screen.w), bottom = std::min(y + h, screen.y + screen.h);
+        x = std::max(x, screen.x);
+        y = std::max(y, screen.y);
+        return x >= b.x && y >= b.y && right <= b.x + b.w && bottom <= b.y + b.h;
     };
     switch (c.op) {
     case Op::FillRect:
@@ -48,13 +52,14 @@ bool DrawsInside(const RecordingCanvas::Call& c, const Canvas::Rect& b)
     }
 }
 
-// Every picture holds calls, and only calls that draw inside its bounds.
-void ExpectPicturesHoldTheirCalls(const RecordingCanvas& canvas)
+// Every picture holds calls, and only calls that draw inside its bounds where they show on the
+// screen (by default anywhere).
+void ExpectPicturesHoldTheirCalls(const RecordingCanvas& canvas, const Canvas::Rect& screen = {-1e9f, -1e9f, 2e9f, 2e9f})
 {
     for (const auto& picture : canvas.pictures) {
         EXPECT_LT(picture.first, picture.end);
         for (std::size_t i = picture.first; i < picture.end; ++i)
-            EXPECT_TRUE(DrawsInside(canvas.calls[i], picture.bounds)) << "call " << i << " of picture " << picture.key;
+            EXPECT_TRUE(DrawsInside(canvas.calls[i], picture.bounds, screen)) << "call " << i << " of picture " << picture.key;
     }
 }
 
@@ -589,7 +594,8 @@ std::vector<std::vector<std::string>> StillRuns(const RecordingCanvas& canvas)
 
 TEST_F(ScreenDrawTest, WhatStaysTheSameIsPaintedAsOnePictureOfTheCallsItWouldMake)
 {
-    AddPanel(screen, "back", {0, 0, 0}, {600, 400});
+    // Wider than the screen: 1200 of its 1080 pixels.
+    AddPanel(screen, "back", {0, 0, 0}, {800, 400});
     AddLabel(screen, "title", {0, 100, 0}, "TITLE");
     Label* ticking = AddLabel(screen, "ticking", {0, -50, 0}, "0");
     AddLabel(screen, "footer", {0, -150, 0}, "FOOTER");
@@ -602,8 +608,10 @@ TEST_F(ScreenDrawTest, WhatStaysTheSameIsPaintedAsOnePictureOfTheCallsItWouldMak
 
     // The counter splits the still elements into two runs, and stays out of both.
     EXPECT_EQ(StillRuns(canvas), (std::vector<std::vector<std::string>>{{"TITLE"}, {"FOOTER"}}));
-    EXPECT_TRUE(Near(canvas.pictures[0].bounds.w, 900 + 4)) << "the panel's box, with room for its edges";
-    ExpectPicturesHoldTheirCalls(canvas);
+    const Canvas::Rect& run = canvas.pictures[0].bounds;
+    EXPECT_TRUE(Near(run.x, 0) && Near(run.w, 1080)) << "no more of the panel than the screen shows";
+    EXPECT_TRUE(Near(run.y, 960 - 300 - 2) && Near(run.h, 600 + 4)) << "the panel's box, with room for its edges";
+    ExpectPicturesHoldTheirCalls(canvas, {0, 0, 1080, 1920});
     // The calls are those a canvas that keeps nothing gets.
     RecordingCanvas plain;
     SceneRenderer fresh;

@@ -12,7 +12,7 @@
 // either in the browser's developer tools); --shot a screenshot of the battle.
 import fs from 'node:fs';
 import path from 'node:path';
-import { continueSavedRun, finder, option, withPage } from './harness.mjs';
+import { finder, option, startBusyBattle, withPage } from './harness.mjs';
 
 const seconds = Number(option('--seconds', '10'));
 const rates = option('--rates', '1,4').split(',').map(Number);
@@ -112,29 +112,8 @@ async function measure(page, cdp, rate, profile, trace) {
 
 async function main() {
   await withPage(async ({ page, context }) => {
-    const { find, tap, waitFor } = finder(page);
-    // Taps until the label shows what the tap should bring (the play scene may still be loading).
-    async function tapUntil(name, label, shows) {
-      for (let attempt = 0; attempt < 20; ++attempt) {
-        await tap(name);
-        if ((await find(label)).some(shows)) return;
-      }
-      throw new Error(`tapping "${name}" did not change "${label}"`);
-    }
-
-    await continueSavedRun(page);
-    await tapUntil('btnNext', 'labelEnemyNumber', (e) => !/READY/.test(e.text));
-    // The speed menu opens a bar over the upgrade buttons, X3 its lowest choice, just above the
-    // speed button.
-    const speed = await waitFor('btnSpeed');
-    for (let attempt = 0; !(await find('labelSpeed')).some((e) => /X3/.test(e.text)); ++attempt) {
-      if (attempt === 20) throw new Error('the speed did not change to X3');
-      await tap('btnSpeed');
-      await page.touchscreen.tap(speed.cx, speed.cy - speed.h);
-      await page.waitForTimeout(400);
-    }
-    // The monsters come three a second at X3: the field fills before the window opens.
-    await page.waitForTimeout(8000);
+    const { find } = finder(page);
+    await startBusyBattle(page);
     const stage = (await find('labelStage'))[0];
     if (shotFile) await page.screenshot({ path: path.resolve(shotFile) });
 

@@ -150,3 +150,30 @@ export async function continueSavedRun(page) {
   await tap('btnYes');
   await waitFor('btnNext');
 }
+
+// The saved run's stage started at X3, with the field busy: the frame benchmarks' battle.
+export async function startBusyBattle(page) {
+  const { find, tap, waitFor } = finder(page);
+  // Taps until the label shows what the tap should bring (the play scene may still be loading).
+  async function tapUntil(name, label, shows) {
+    for (let attempt = 0; attempt < 20; ++attempt) {
+      await tap(name);
+      if ((await find(label)).some(shows)) return;
+    }
+    throw new Error(`tapping "${name}" did not change "${label}"`);
+  }
+
+  await continueSavedRun(page);
+  await tapUntil('btnNext', 'labelEnemyNumber', (e) => !/READY/.test(e.text));
+  // The speed menu opens a bar over the upgrade buttons, X3 its lowest choice, just above the
+  // speed button.
+  const speed = await waitFor('btnSpeed');
+  for (let attempt = 0; !(await find('labelSpeed')).some((e) => /X3/.test(e.text)); ++attempt) {
+    if (attempt === 20) throw new Error('the speed did not change to X3');
+    await tap('btnSpeed');
+    await page.touchscreen.tap(speed.cx, speed.cy - speed.h);
+    await page.waitForTimeout(400);
+  }
+  // The monsters come three a second at X3: the field fills before a measurement starts.
+  await page.waitForTimeout(8000);
+}

@@ -50,8 +50,6 @@ var RdWebLibrary = {
     picturePixels: 0,
     pictureBudget: 4 * 1024 * 1024,
     pictureCount: 4096,
-    // A run of still elements may be as large as the screen.
-    pictureSide: 4096,
     asked: null,
     frame: 0,
     // The picture whose calls are being recorded: {entry, x, y (where it is copied to), opacity}.
@@ -425,6 +423,8 @@ var RdWebLibrary = {
         RDWEB.asked.set(key, RDWEB.frame);
         return false;
       }
+      // One that would take half the budget is not kept: making room for it would drop the rest.
+      if (pixels > RDWEB.pictureBudget / 2) return false;
       var full = function() {
         return RDWEB.picturePixels + pixels > RDWEB.pictureBudget || RDWEB.pictures.size >= RDWEB.pictureCount;
       };
@@ -785,7 +785,8 @@ var RdWebLibrary = {
     var xq = Math.round(x * 16) / 16, yq = Math.round(y * 16) / 16;
     var left = Math.floor(xq), top = Math.floor(yq);
     var pw = Math.ceil(x + w - left) + 2, ph = Math.ceil(y + h - top) + 2;
-    if (!(pw > 2 && ph > 2) || pw > RDWEB.pictureSide || ph > RDWEB.pictureSide) return RDWEB.drawInPlace(opacity);
+    // A run of still elements may be as large as the screen, not larger.
+    if (!(pw > 2 && ph > 2) || pw > RDWEB.backingWidth + 2 || ph > RDWEB.backingHeight + 2) return RDWEB.drawInPlace(opacity);
     // 45 bits of the key and the 256 positions within a pixel: exact in a double.
     var key = ((keyHigh & 0x1fff) * 4294967296 + (keyLow >>> 0)) * 256 + (xq - left) * 256 + (yq - top) * 16;
     var entry = RDWEB.pictures.get(key);
