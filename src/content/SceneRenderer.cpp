@@ -191,6 +191,19 @@ int Byte(float channel) { return static_cast<int>(std::lround(std::clamp(channel
 
 Canvas::Rect Grown(const Canvas::Rect& r, float by) { return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by}; }
 
+Canvas::Rect Union(const Canvas::Rect& a, const Canvas::Rect& b)
+{
+    float x = std::min(a.x, b.x), y = std::min(a.y, b.y);
+    return {x, y, std::max(a.x + a.w, b.x + b.w) - x, std::max(a.y + a.h, b.y + b.h) - y};
+}
+
+// Empty (no width or height) when they do not meet.
+Canvas::Rect Intersection(const Canvas::Rect& a, const Canvas::Rect& b)
+{
+    float x = std::max(a.x, b.x), y = std::max(a.y, b.y);
+    return {x, y, std::min(a.x + a.w, b.x + b.w) - x, std::min(a.y + a.h, b.y + b.h) - y};
+}
+
 // The kinds of picture besides the shapes (whose kind is their Shape).
 constexpr std::uint32_t kOutlinedText = 1000;
 constexpr std::uint32_t kStillRun = 1001;
@@ -346,20 +359,11 @@ std::size_t SceneRenderer::PaintStillRun(std::size_t first)
     std::size_t end = first;
     for (; end < drawList.size() && drawList[end].still; ++end) {
         key.Add(drawList[end].look);
-        Canvas::Rect ink = InkBox(drawList[end]);
-        float right = std::max(box.x + box.w, ink.x + ink.w), bottom = std::max(box.y + box.h, ink.y + ink.h);
-        box.x = std::min(box.x, ink.x);
-        box.y = std::min(box.y, ink.y);
-        box.w = right - box.x;
-        box.h = bottom - box.y;
+        box = Union(box, InkBox(drawList[end]));
     }
     // What lies off the canvas never shows, and the run's key pins where it lies: the picture
     // need hold no more than the canvas (a glow as wide as the board reaches far past it).
-    float right = std::min(box.x + box.w, canvasSize.x), bottom = std::min(box.y + box.h, canvasSize.y);
-    box.x = std::max(box.x, 0.0f);
-    box.y = std::max(box.y, 0.0f);
-    box.w = right - box.x;
-    box.h = bottom - box.y;
+    box = Intersection(box, {0, 0, canvasSize.x, canvasSize.y});
     if (box.w > 0 && box.h > 0 && canvas->BeginPicture(key.value(), box)) {
         for (std::size_t i = first; i < end; ++i)
             Paint(drawList[i]);
