@@ -12,32 +12,13 @@
 // either in the browser's developer tools); --shot a screenshot of the battle.
 import fs from 'node:fs';
 import path from 'node:path';
-import { finder, option, startBusyBattle, withPage } from './harness.mjs';
+import { finder, option, startBusyBattle, timeFrames, withPage } from './harness.mjs';
 
 const seconds = Number(option('--seconds', '10'));
 const rates = option('--rates', '1,4').split(',').map(Number);
 const profileFile = option('--profile', null);
 const shotFile = option('--shot', null);
 const traceFile = option('--trace', null);
-
-// Runs in the page before its scripts: every animation frame callback timed (the game's frame
-// loop runs in one).
-function instrument() {
-  const frames = { starts: [], scriptMs: [], recording: false };
-  window.__benchFrames = frames;
-  const request = window.requestAnimationFrame.bind(window);
-  window.requestAnimationFrame = (callback) => request((stamp) => {
-    const start = performance.now();
-    try {
-      callback(stamp);
-    } finally {
-      if (frames.recording) {
-        frames.starts.push(stamp);
-        frames.scriptMs.push(performance.now() - start);
-      }
-    }
-  });
-}
 
 function percentile(sorted, p) {
   if (!sorted.length) return NaN;
@@ -61,14 +42,14 @@ async function measure(page, cdp, rate, profile, trace) {
   }
   const before = await metric();
   await page.evaluate(() => {
-    const f = window.__benchFrames;
+    const f = window.__frames;
     f.starts.length = 0;
     f.scriptMs.length = 0;
     f.recording = true;
   });
   await page.waitForTimeout(seconds * 1000);
   const frames = await page.evaluate(() => {
-    const f = window.__benchFrames;
+    const f = window.__frames;
     f.recording = false;
     // The canvas's backing store a CSS pixel at the end (a build from before its steps has none).
     return { starts: f.starts.slice(), scriptMs: f.scriptMs.slice(), scale: window.RDWEB.scale ?? null };
@@ -138,7 +119,7 @@ async function main() {
                   `page script ${r.pageScriptMs.toFixed(2)} ms, main thread ${r.taskMs.toFixed(2)} ms a frame, ` +
                   `${r.frames} frames` + (r.scale === null ? '' : `, backing store x${r.scale}`));
     }
-  }, (page) => page.addInitScript(instrument));
+  }, (page) => page.addInitScript(timeFrames));
 }
 
 main().catch((error) => {

@@ -10,7 +10,7 @@
 //
 // EXPR is what to assign in the page, e.g. RDWEB.plain; on and off default to true and false.
 // The canvas's backing store is held at --scale backing pixels a CSS pixel.
-import { option, startBusyBattle, withPage } from './harness.mjs';
+import { option, startBusyBattle, timeFrames, withPage } from './harness.mjs';
 
 const target = option('--switch', null);
 const onValue = option('--on', 'true');
@@ -20,34 +20,14 @@ const period = Number(option('--period', '2000'));
 const rate = Number(option('--rate', '4'));
 const scale = Number(option('--scale', '1'));
 
-// Runs in the page before its scripts: each animation frame's start, the game's time in it and
-// the setting it ran under.
-function instrument() {
-  const frames = { recording: false, setting: [], starts: [], scriptMs: [] };
-  window.__flip = { frames, setting: 0 };
-  const request = window.requestAnimationFrame.bind(window);
-  window.requestAnimationFrame = (callback) => request((stamp) => {
-    const start = performance.now();
-    try {
-      callback(stamp);
-    } finally {
-      if (frames.recording) {
-        frames.setting.push(window.__flip.setting);
-        frames.starts.push(stamp);
-        frames.scriptMs.push(performance.now() - start);
-      }
-    }
-  });
-}
-
 // Frames a second (over intervals between two frames of the setting) and the mean callback.
 function summary(frames, setting) {
   let span = 0, intervals = 0, count = 0, scriptMs = 0;
-  for (let i = 0; i < frames.setting.length; ++i) {
-    if (frames.setting[i] !== setting) continue;
+  for (let i = 0; i < frames.settings.length; ++i) {
+    if (frames.settings[i] !== setting) continue;
     ++count;
     scriptMs += frames.scriptMs[i];
-    if (i > 0 && frames.setting[i - 1] === setting) {
+    if (i > 0 && frames.settings[i - 1] === setting) {
       span += frames.starts[i] - frames.starts[i - 1];
       ++intervals;
     }
@@ -69,23 +49,23 @@ async function main() {
     }, scale);
     await page.waitForTimeout(1500);
     await page.evaluate(([expr, on, off, every]) => {
-      const flip = window.__flip;
-      flip.frames.recording = true;
+      const frames = window.__frames;
+      frames.recording = true;
       (0, eval)(`${expr} = ${off}`);
       setInterval(() => {
-        flip.setting ^= 1;
-        (0, eval)(`${expr} = ${flip.setting ? on : off}`);
+        frames.setting ^= 1;
+        (0, eval)(`${expr} = ${frames.setting ? on : off}`);
       }, every);
     }, [target, onValue, offValue, period]);
     await page.waitForTimeout(seconds * 1000);
     const frames = await page.evaluate(() => {
-      window.__flip.frames.recording = false;
-      return window.__flip.frames;
+      window.__frames.recording = false;
+      return window.__frames;
     });
     console.log(`busy battle at CPU x${rate}, backing store x${scale}, ${target} flipped every ${period} ms for ${seconds} s`);
     console.log(`${target} = ${offValue}: ${summary(frames, 0)}`);
     console.log(`${target} = ${onValue}: ${summary(frames, 1)}`);
-  }, (page) => page.addInitScript(instrument));
+  }, (page) => page.addInitScript(timeFrames));
 }
 
 main().catch((error) => {

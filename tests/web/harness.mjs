@@ -177,3 +177,25 @@ export async function startBusyBattle(page) {
   // The monsters come three a second at X3: the field fills before a measurement starts.
   await page.waitForTimeout(8000);
 }
+
+// Runs in the page before its scripts (page.addInitScript(timeFrames)): while
+// window.__frames.recording, every animation frame callback (the game's frame loop runs in one)
+// is timed into window.__frames: its start, its script time and the setting it ran under
+// (window.__frames.setting, for a switch flipped during the measurement).
+export function timeFrames() {
+  const frames = { recording: false, setting: 0, settings: [], starts: [], scriptMs: [] };
+  window.__frames = frames;
+  const request = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) => request((stamp) => {
+    const start = performance.now();
+    try {
+      callback(stamp);
+    } finally {
+      if (frames.recording) {
+        frames.settings.push(frames.setting);
+        frames.starts.push(stamp);
+        frames.scriptMs.push(performance.now() - start);
+      }
+    }
+  });
+}
