@@ -100,7 +100,8 @@ function savedRun() {
 
 // Runs fn({ page, base }) on the site's page opened at a phone's size with the GPU off, the saved
 // run in its local storage before it loads (setup(page) may add more), then closes everything.
-export async function withPage(fn, setup = async () => {}) {
+// canvas '2d' opens the page on the 2D canvas rather than WebGL (--canvas 2d on the command line).
+export async function withPage(fn, setup = async () => {}, canvas = option('--canvas', null)) {
   const serverBinary = pathOption('--server', path.join(repo, 'build', 'rdefence-server'));
   const site = pathOption('--site', path.join(repo, 'build-web', 'site'));
   const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'rdefence-web-'));
@@ -112,7 +113,7 @@ export async function withPage(fn, setup = async () => {}) {
     const settings = JSON.stringify({ Language: 1, NickName: 'Bench', SaveFile: savedRun() });
     await page.addInitScript((text) => localStorage.setItem('rdefence/settings.json', text), settings);
     await setup(page);
-    await page.goto(base + '/play/');
+    await page.goto(base + '/play/' + (canvas ? '?canvas=' + encodeURIComponent(canvas) : ''));
     await page.waitForFunction(() => window.rdefence && window.rdefence.ready, null, { timeout: 60000 });
     return await fn({ page, context });
   } finally {

@@ -4,10 +4,64 @@
 // (a kept picture lands within a thirty-second of a pixel of where its calls would). That holds at
 // the device's pixels and with the backing store stepped down under stalled frames; it steps back
 // up under fast ones, and the game's layout and its taps' places stay as they were throughout.
-// Then the page is made smaller and its pixels denser: the canvas follows both.
+// Then the page is made smaller and its pixels denser: the canvas follows both. All of that is on
+// the 2D canvas; last, the same board drawn with WebGL must match the 2D canvas's but for the
+// edges' smoothing and the texts' rounding to whole pixels.
 //
 //   node pictures.test.mjs --server build/rdefence-server --site build-web/site
 import { continueSavedRun, withPage } from './harness.mjs';
+
+// The top three quarters of the settled board as the canvas shows it, at the device's pixels, and
+// whether WebGL drew it. A WebGL canvas keeps its picture only until the frame is shown, so it is
+// copied in the same frame, after the game's own callback.
+async function readBoard(page) {
+  await continueSavedRun(page);
+  await page.waitForTimeout(2000);
+  return page.evaluate(() => new Promise((resolve) => {
+    const rdweb = window.RDWEB;
+    rdweb.adaptive = false;
+    let n = 5;
+    const step = () => {
+      if (--n > 0) return requestAnimationFrame(step);
+      requestAnimationFrame(() => {
+        const canvas = document.getElementById('canvas');
+        const height = Math.round(canvas.height * 0.75);
+        const copy = document.createElement('canvas');
+        copy.width = canvas.width;
+        copy.height = height;
+        const ctx = copy.getContext('2d');
+        ctx.drawImage(canvas, 0, 0);
+        const data = ctx.getImageData(0, 0, canvas.width, height).data;
+        let bytes = '';
+        for (let i = 0; i < data.length; i += 8192) bytes += String.fromCharCode.apply(null, data.subarray(i, i + 8192));
+        resolve({ webgl: rdweb.ctx === null, width: canvas.width, height, pixels: btoa(bytes) });
+      });
+    };
+    requestAnimationFrame(step);
+  }));
+}
+
+async function compareWebGl() {
+  const gl = await withPage(({ page }) => readBoard(page), undefined, null);
+  const flat = await withPage(({ page }) => readBoard(page), undefined, '2d');
+  if (!gl.webgl || flat.webgl) throw new Error(`the pages drew on the wrong canvases: WebGL ${gl.webgl}, 2D ${!flat.webgl}`);
+  if (gl.width !== flat.width || gl.height !== flat.height)
+    throw new Error(`the canvases differ in size: ${gl.width} x ${gl.height}, ${flat.width} x ${flat.height}`);
+  const a = Buffer.from(gl.pixels, 'base64'), b = Buffer.from(flat.pixels, 'base64');
+  let differing = 0, lit = 0;
+  for (let i = 0; i < a.length; i += 4) {
+    const d = Math.max(Math.abs(a[i] - b[i]), Math.abs(a[i + 1] - b[i + 1]), Math.abs(a[i + 2] - b[i + 2]));
+    if (d > 48) ++differing;
+    if (a[i] + a[i + 1] + a[i + 2] > 3 * 96) ++lit;
+  }
+  const pixels = a.length / 4;
+  console.log(`web canvas test: WebGL against 2D, ${differing} of ${pixels} pixels differ, ${lit} lit`);
+  // A board is mostly drawn: a blank or black WebGL canvas would not pass for it.
+  if (lit < pixels * 0.05) throw new Error('the WebGL canvas shows almost nothing');
+  // Texts land within a pixel of where the 2D canvas puts them, which changes little.
+  if (differing > pixels * 0.001)
+    throw new Error(`the WebGL canvas differs from the 2D canvas in ${differing} of ${pixels} pixels`);
+}
 
 async function main() {
   await withPage(async ({ page, context }) => {
@@ -102,7 +156,8 @@ async function main() {
       if (drawn.differing > drawn.pixels * 0.002)
         throw new Error('the kept pictures differ from their calls: ' + JSON.stringify(drawn));
     }
-  });
+  }, undefined, '2d');
+  await compareWebGl();
 }
 
 main().then(

@@ -13,8 +13,10 @@ namespace rd {
 // does when the fonts change (their generation).
 class TextTable {
 public:
+    // A text's size, and where a copy of it lies for a canvas that keeps one (the GL canvas's atlas).
     struct Extent {
         float w = 0, h = 0;
+        float x = 0, y = 0;
     };
 
     static constexpr std::size_t kSlots = 2048;

@@ -1,10 +1,20 @@
-// The browser side of the web backend: the 2D canvas, pointer and keys, the text field behind the
+// The browser side of the web backend: the canvas (WebGL, or 2D where there is none), pointer and keys, the text field behind the
 // on-screen keyboard, Web Audio, local storage, fetch and the wake lock. The C++ side
 // (WebPlatform, WebCanvas, WebHttpClient) calls the rdweb_* functions below; it never sees the DOM.
 var RdWebLibrary = {
   $RDWEB: {
     canvas: null,
+    // The 2D context when the game draws on it (null on WebGL).
     ctx: null,
+    // Where texts are measured: the screen's surface, or on WebGL an off-screen canvas's; and on
+    // WebGL the surface a text is drawn on before its coverage goes into the atlas.
+    measurer: null,
+    glyphs: null,
+    coverage: null,
+    textStats: { drawn: 0 },
+    // On WebGL: lost until the browser gives the context back, then restored until the next frame.
+    glLost: false,
+    glRestored: false,
     // Input events in arrival order: [kind, x, y]; kinds as PointerEvent::Kind.
     events: [],
     pointerId: null,
@@ -104,8 +114,6 @@ var RdWebLibrary = {
     init: function() {
       var canvas = Module['canvas'] || document.getElementById('canvas');
       RDWEB.canvas = canvas;
-      RDWEB.ctx = canvas.getContext('2d', { alpha: false });
-      RDWEB.screen = RDWEB.surface(RDWEB.ctx);
       // Made here: the library's fields are written out as text, which a Map does not survive.
       RDWEB.colourKeys = new Int32Array(1024);
       RDWEB.colourNames = new Array(1024).fill(null);
@@ -119,7 +127,6 @@ var RdWebLibrary = {
       RDWEB.asked = new Map();
       RDWEB.intervals = new Float64Array(128);
       RDWEB.sorted = new Float64Array(128);
-      RDWEB.draw = RDWEB.screen;
       RDWEB.scale = window.devicePixelRatio || 1;
       RDWEB.follow();
 
@@ -190,11 +197,18 @@ var RdWebLibrary = {
         // A new size starts the context afresh, and the kept pictures were drawn for the old one.
         canvas.width = RDWEB.backingWidth = w;
         canvas.height = RDWEB.backingHeight = h;
-        RDWEB.forget(RDWEB.screen);
+        if (RDWEB.screen) RDWEB.forget(RDWEB.screen);
         RDWEB.pictures.clear();
         RDWEB.asked.clear();
         RDWEB.picturePixels = 0;
       }
+    },
+
+    // What every frame begins with, on either canvas.
+    startFrame: function() {
+      RDWEB.pace(performance.now());
+      RDWEB.resize();
+      RDWEB.frame++;
     },
 
     // Times the frame begun at now and steps the store's scale once a second's median says so.
@@ -380,8 +394,8 @@ var RdWebLibrary = {
       var px = Math.max(1, Math.round(size));
       var m = RDWEB.fontMetrics[px];
       if (!m) {
-        RDWEB.setFont(RDWEB.screen, RDWEB.font(px));
-        var probe = RDWEB.ctx.measureText('Hg한');
+        RDWEB.setFont(RDWEB.measurer, RDWEB.font(px));
+        var probe = RDWEB.measurer.ctx.measureText('Hg한');
         var ascent = probe.fontBoundingBoxAscent, descent = probe.fontBoundingBoxDescent;
         if (!(ascent > 0)) { ascent = px * 0.92; descent = px * 0.23; }
         m = RDWEB.fontMetrics[px] = { ascent: ascent, height: ascent + descent };
@@ -395,8 +409,8 @@ var RdWebLibrary = {
     },
 
     textWidth: function(text, size) {
-      RDWEB.setFont(RDWEB.screen, RDWEB.font(size));
-      return Math.ceil(RDWEB.ctx.measureText(text).width);
+      RDWEB.setFont(RDWEB.measurer, RDWEB.font(size));
+      return Math.ceil(RDWEB.measurer.ctx.measureText(text).width);
     },
 
     path: function(ctx, x, y, w, h, radius) {
@@ -671,10 +685,67 @@ var RdWebLibrary = {
     }
   },
 
+  rdweb_wants_2d: function() {
+    return new URLSearchParams(window.location.search).get('canvas') === '2d' ? 1 : 0;
+  },
+
+  rdweb_use_2d: function() {
+    RDWEB.ctx = RDWEB.canvas.getContext('2d', { alpha: false });
+    RDWEB.screen = RDWEB.measurer = RDWEB.draw = RDWEB.surface(RDWEB.ctx);
+  },
+
+  rdweb_gl_opened: function() {
+    RDWEB.measurer = RDWEB.surface(document.createElement('canvas').getContext('2d'));
+    var glyphs = document.createElement('canvas');
+    glyphs.width = 1024;
+    glyphs.height = 256;
+    // Read back after every text: kept in memory rather than on a GPU.
+    RDWEB.glyphs = RDWEB.surface(glyphs.getContext('2d', { willReadFrequently: true }));
+    // A lost context comes back only if the loss is taken (a phone may drop it in the background).
+    RDWEB.canvas.addEventListener('webglcontextlost', function(e) {
+      e.preventDefault();
+      RDWEB.glLost = true;
+    });
+    RDWEB.canvas.addEventListener('webglcontextrestored', function() {
+      RDWEB.glLost = false;
+      RDWEB.glRestored = true;
+    });
+  },
+
+  rdweb_gl_begin_frame: function(backingW, backingH, restored) {
+    RDWEB.startFrame();
+    HEAP32[backingW >> 2] = RDWEB.backingWidth;
+    HEAP32[backingH >> 2] = RDWEB.backingHeight;
+    HEAP32[restored >> 2] = RDWEB.glRestored ? 1 : 0;
+    RDWEB.glRestored = false;
+    return RDWEB.fontGeneration;
+  },
+
+  rdweb_gl_text__deps: ['$GL'],
+  rdweb_gl_text: function(text, length, size, x, y, w, h, pad) {
+    var glyphs = RDWEB.glyphs, ctx = glyphs.ctx, canvas = ctx.canvas;
+    // The canvas only grows: a new size would start its context afresh, font and all.
+    if (canvas.width < w || canvas.height < h) {
+      canvas.width = Math.max(canvas.width, w);
+      canvas.height = Math.max(canvas.height, h);
+      RDWEB.forget(glyphs);
+    }
+    ctx.clearRect(0, 0, w, h);
+    RDWEB.setFont(glyphs, RDWEB.font(size));
+    RDWEB.setFill(glyphs, '#fff');
+    ctx.fillText(UTF8ToString(text, length), pad, pad + Math.round(RDWEB.metrics(size).ascent));
+    // The atlas keeps coverage alone: the alpha of each pixel drawn.
+    var rgba = ctx.getImageData(0, 0, w, h).data;
+    if (!RDWEB.coverage || RDWEB.coverage.length < w * h) RDWEB.coverage = new Uint8Array(w * h * 2);
+    var coverage = RDWEB.coverage;
+    for (var i = 0, n = w * h; i < n; ++i) coverage[i] = rgba[i * 4 + 3];
+    var gl = GL.currentContext.GLctx;
+    gl.texSubImage2D(gl.TEXTURE_2D, 0, x, y, w, h, gl.ALPHA, gl.UNSIGNED_BYTE, coverage.subarray(0, w * h));
+    RDWEB.textStats.drawn++;
+  },
+
   rdweb_begin_frame: function() {
-    RDWEB.pace(performance.now());
-    RDWEB.resize();
-    RDWEB.frame++;
+    RDWEB.startFrame();
     RDWEB.recording = null;
     RDWEB.opened.length = 0;
     RDWEB.draw = RDWEB.screen;

@@ -19,7 +19,21 @@ char* rdweb_composition();
 // Starts or stops taking typed text (and the on-screen keyboard).
 void rdweb_set_text_input(int on);
 
-// Frame bracket and the canvas primitives (colours packed in one integer: alpha, red, green, blue
+// Whether the page asks for the 2D canvas (its address says canvas=2d) rather than WebGL.
+int rdweb_wants_2d();
+// Draws on the canvas's 2D context (where there is no WebGL, or the page asks for it).
+void rdweb_use_2d();
+// The canvas's WebGL context is in use: texts are measured and drawn for it off-screen, and a lost
+// context is waited for to come back.
+void rdweb_gl_opened();
+// Starts a WebGL frame as rdweb_begin_frame does; gives the backing store's size, and restored 1
+// once the context came back after it was lost.
+unsigned rdweb_gl_begin_frame(int* backingW, int* backingH, int* restored);
+// Draws a text in white into the bound texture's w × h piece at (x, y), its top-left corner pad
+// pixels in.
+void rdweb_gl_text(const char* text, int length, float size, int x, int y, int w, int h, int pad);
+
+// Frame bracket and the 2D canvas's primitives (colours packed in one integer: alpha, red, green, blue
 // from the top byte down). A frame begins with the fonts' generation, which changes whenever a
 // font finishes loading (text widths change with it).
 unsigned rdweb_begin_frame();

@@ -1,27 +1,18 @@
 #include "platform/web/WebCanvas.h"
 
+#include "platform/web/ColourBytes.h"
 #include "platform/web/WebBridge.h"
-
-#include <cmath>
 
 namespace rd {
 
 namespace {
 int Length(std::string_view text) { return static_cast<int>(text.size()); }
 
-// A channel as the canvas keeps it: 8 bits, rounded to the nearest (half up, in double as the
-// browser's own rounding would); what lies outside 0..1 is clamped, as the browser clamps it.
-unsigned Byte(float channel)
-{
-    const double byte = std::floor(static_cast<double>(channel) * 255.0 + 0.5);
-    return byte > 0 ? (byte < 255 ? static_cast<unsigned>(byte) : 255u) : 0u;
-}
-
 // One integer a colour for the browser: alpha, red, green, blue from the top byte down. Opaque
 // colours then arrive there as small integers, which it passes without making a number object.
 unsigned Pack(Color color)
 {
-    return Byte(color.a) << 24 | Byte(color.r) << 16 | Byte(color.g) << 8 | Byte(color.b);
+    return ChannelByte(color.a) << 24 | ChannelByte(color.r) << 16 | ChannelByte(color.g) << 8 | ChannelByte(color.b);
 }
 } // namespace
 
@@ -79,20 +70,7 @@ void WebCanvas::DrawText(std::string_view utf8, float x, float y, float size, Co
     rdweb_draw_text(utf8.data(), Length(utf8), slot, fresh, x, y, size, Pack(color));
 }
 
-void WebCanvas::MeasureText(std::string_view utf8, float size, float& w, float& h)
-{
-    w = 0;
-    h = 0;
-    if (!(size > 0))
-        return;
-    if (const int slot = widths.Find(utf8, size); slot >= 0) {
-        w = widths.extent(slot).w;
-        h = widths.extent(slot).h;
-        return;
-    }
-    rdweb_measure_text(utf8.data(), Length(utf8), size, &w, &h);
-    widths.Keep(utf8, size, {w, h});
-}
+void WebCanvas::MeasureText(std::string_view utf8, float size, float& w, float& h) { widths.Measure(utf8, size, w, h); }
 
 void WebCanvas::PushClip(Rect rect)
 {

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Canvas.h"
 #include "platform/web/TextTable.h"
+#include "platform/web/WebTextWidths.h"
 
 namespace rd {
 
@@ -29,9 +30,7 @@ public:
 
 private:
     int clipDepth = 0;
-    // Texts are measured once and looked up from then on: asking the browser costs a crossing and
-    // a string made on its side.
-    TextTable widths;
+    WebTextWidths widths;
     // The texts drawn, by the slot where the browser keeps the string it made of each.
     TextTable drawn;
 };

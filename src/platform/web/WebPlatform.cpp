@@ -29,6 +29,10 @@ WebPlatform::WebPlatform(const Options& options)
     : http(options.http), maxFrameTime(options.maxFrameTime > 0 ? options.maxFrameTime : 0.1f)
 {
     rdweb_init();
+    onGl = !rdweb_wants_2d() && gl.Open();
+    if (!onGl)
+        rdweb_use_2d();
+    Debug::Log(onGl ? "Drawing with WebGL" : "Drawing on the 2D canvas");
     deviceId = TakeBrowserString(rdweb_device_id());
     lastFrameMs = emscripten_get_now();
 }
@@ -88,11 +92,21 @@ void WebPlatform::SetTextInput(bool on)
 
 Canvas* WebPlatform::BeginDraw()
 {
-    canvas.BeginFrame();
-    return &canvas;
+    if (onGl) {
+        gl.BeginFrame();
+        return &gl;
+    }
+    canvas2d.BeginFrame();
+    return &canvas2d;
 }
 
-void WebPlatform::EndDraw() { canvas.EndFrame(); }
+void WebPlatform::EndDraw()
+{
+    if (onGl)
+        gl.EndFrame();
+    else
+        canvas2d.EndFrame();
+}
 
 void WebPlatform::PlaySound(const std::filesystem::path& file, float volume)
 {

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Platform.h"
+#include "platform/web/GlCanvas.h"
 #include "platform/web/WebCanvas.h"
 #include "platform/web/WebHttpClient.h"
 
@@ -7,7 +8,7 @@
 
 namespace rd {
 
-// The browser backend: the page's canvas, touch and mouse as one pointer, Escape and the browser's
+// The browser backend: the page's canvas (WebGL, or its 2D context where there is none), touch and mouse as one pointer, Escape and the browser's
 // back navigation as the back key, an off-screen text field for the on-screen keyboard and the input
 // method, Web Audio, fetch, and the data folder and device identifier in local storage.
 class WebPlatform : public Platform {
@@ -55,7 +56,10 @@ public:
 
 private:
     WebHttpClient http;
-    WebCanvas canvas;
+    // One of the two draws, for the page's life.
+    GlCanvas gl;
+    WebCanvas canvas2d;
+    bool onGl = false;
     float maxFrameTime;
     double lastFrameMs = 0;
     // An input event kept for the next frame.
