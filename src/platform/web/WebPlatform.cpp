@@ -92,6 +92,7 @@ void WebPlatform::SetTextInput(bool on)
 
 Canvas* WebPlatform::BeginDraw()
 {
+    plays.NextFrame();
     if (onGl) {
         gl.BeginFrame();
         return &gl;
@@ -111,7 +112,7 @@ void WebPlatform::EndDraw()
 void WebPlatform::PlaySound(const std::filesystem::path& file, float volume)
 {
     float gain = OutputGain(volume);
-    if (gain == 0)
+    if (gain == 0 || !plays.First(file.native()))
         return;
     if (rdweb_play_sound(file.c_str(), gain) != 0)
         Debug::LogError("Cannot load the sound " + file.string());

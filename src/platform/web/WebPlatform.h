@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Platform.h"
+#include "platform/web/FramePlays.h"
 #include "platform/web/GlCanvas.h"
 #include "platform/web/WebCanvas.h"
 #include "platform/web/WebHttpClient.h"
@@ -60,6 +61,7 @@ private:
     GlCanvas gl;
     WebCanvas canvas2d;
     bool onGl = false;
+    FramePlays plays;
     float maxFrameTime;
     double lastFrameMs = 0;
     // An input event kept for the next frame.

@@ -2,6 +2,9 @@
 
 #include "platform/web/WebBridge.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace rd {
 
 void WebTextWidths::Measure(std::string_view utf8, float size, float& w, float& h)
@@ -10,6 +13,9 @@ void WebTextWidths::Measure(std::string_view utf8, float size, float& w, float& 
     h = 0;
     if (!(size > 0))
         return;
+    // The browser sets text at whole pixel sizes, so every size a tween passes through between two
+    // of them measures the same.
+    size = std::max(1.0f, std::round(size));
     if (const int slot = widths.Find(utf8, size); slot >= 0) {
         w = widths.extent(slot).w;
         h = widths.extent(slot).h;
