@@ -94,9 +94,14 @@ bool GlCanvas::Open()
     // Edges are smoothed by the shader; the store needs no samples of its own.
     attributes.antialias = false;
     attributes.premultipliedAlpha = true;
-    attributes.majorVersion = 1;
-    attributes.minorVersion = 0;
+    // WebGL 2 copies a text into the atlas straight from the canvas it was drawn on; WebGL 1 does
+    // with the same calls otherwise.
+    attributes.majorVersion = 2;
     context = emscripten_webgl_create_context("#canvas", &attributes);
+    if (context <= 0) {
+        attributes.majorVersion = 1;
+        context = emscripten_webgl_create_context("#canvas", &attributes);
+    }
     if (context <= 0) {
         context = 0;
         return false;

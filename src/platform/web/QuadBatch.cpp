@@ -3,8 +3,14 @@
 #include "platform/web/ColourBytes.h"
 
 #include <algorithm>
+#include <numbers>
 
 namespace rd {
+
+namespace {
+// Half the side of the smallest middle worth four quads instead of one.
+constexpr float kHollow = 16;
+} // namespace
 
 QuadBatch::QuadBatch() : vertices(kQuads * 4) {}
 
@@ -17,12 +23,35 @@ void QuadBatch::AddShape(float cx, float cy, float halfW, float halfH, float rad
 {
     const float ex = halfW + fringe, ey = halfH + fringe;
     const float r = std::clamp(radius, 0.0f, std::min(halfW, halfH));
-    const std::uint32_t rgba = Rgba(color);
+    const Vertex shape{cx, cy, 0, 0, halfW, halfH, r, line, Rgba(color)};
+    if (line > 0) {
+        // The middle left empty: the box inset by the line, its smoothing, and what the inner
+        // corners' arcs take of the largest box inside them.
+        const float inset = line + fringe + std::max(0.0f, r - line) * (1 - std::numbers::sqrt2_v<float> / 2);
+        const float ix = halfW - inset, iy = halfH - inset;
+        if (ix >= kHollow && iy >= kHollow) {
+            AddPart(shape, -ex, -ey, ex, -iy);
+            AddPart(shape, -ex, iy, ex, ey);
+            AddPart(shape, -ex, -iy, -ix, iy);
+            AddPart(shape, ix, -iy, ex, iy);
+            return;
+        }
+    }
+    AddPart(shape, -ex, -ey, ex, ey);
+}
+
+void QuadBatch::AddPart(const Vertex& shape, float x0, float y0, float x1, float y1)
+{
     Vertex* v = &vertices[quads++ * 4];
     // Corners in the order top-left, top-right, bottom-right, bottom-left.
-    constexpr float kSx[4] = {-1, 1, 1, -1}, kSy[4] = {-1, -1, 1, 1};
-    for (int i = 0; i < 4; ++i)
-        v[i] = {cx + kSx[i] * ex, cy + kSy[i] * ey, kSx[i] * ex, kSy[i] * ey, halfW, halfH, r, line, rgba};
+    const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
+    for (int i = 0; i < 4; ++i) {
+        v[i] = shape;
+        v[i].x = shape.x + xs[i];
+        v[i].y = shape.y + ys[i];
+        v[i].u = xs[i];
+        v[i].v = ys[i];
+    }
 }
 
 void QuadBatch::AddText(float x, float y, float w, float h, float u0, float v0, float u1, float v1, Color color)

@@ -10,8 +10,10 @@ namespace rd {
 // The quads of a frame's shapes and texts, as the web GL canvas hands them to the GPU in one draw.
 // A shape's quad reaches past its edge by the fringe its smoothing needs and carries what the
 // fragment shader needs to tell its coverage: where a corner lies from the shape's centre, the
-// shape's half size, its corner radius and its line width (0 for a fill). A text's quad carries its
-// place in the atlas instead, and a line width of -1. Its room is fixed at construction.
+// shape's half size, its corner radius and its line width (0 for a fill). An outline wide enough
+// to leave an empty middle is four quads around it, so that the GPU does not fill what it leaves
+// out. A text's quad carries its place in the atlas instead, and a line width of -1. Its room is
+// fixed at construction.
 class QuadBatch {
 public:
     struct Vertex {
@@ -25,12 +27,15 @@ public:
     };
 
     static constexpr std::size_t kQuads = 4096;
+    // The most quads one shape takes.
+    static constexpr std::size_t kShapeQuads = 4;
 
     QuadBatch();
 
     // The pixels every shape's quad reaches past its edge.
     void SetFringe(float pixels) { fringe = pixels; }
-    bool Full() const { return quads == kQuads; }
+    // Whether another shape or text fits.
+    bool Full() const { return quads + kShapeQuads > kQuads; }
     bool Empty() const { return quads == 0; }
     std::size_t Quads() const { return quads; }
     const Vertex* Vertices() const { return vertices.data(); }
@@ -45,6 +50,9 @@ public:
     static std::uint32_t Rgba(Color color);
 
 private:
+    // The part of a shape's quad from (x0, y0) to (x1, y1), from its centre.
+    void AddPart(const Vertex& shape, float x0, float y0, float x1, float y1);
+
     std::vector<Vertex> vertices;
     std::size_t quads = 0;
     float fringe = 1;

@@ -734,13 +734,18 @@ var RdWebLibrary = {
     RDWEB.setFont(glyphs, RDWEB.font(size));
     RDWEB.setFill(glyphs, '#fff');
     ctx.fillText(UTF8ToString(text, length), pad, pad + Math.round(RDWEB.metrics(size).ascent));
-    // The atlas keeps coverage alone: the alpha of each pixel drawn.
-    var rgba = ctx.getImageData(0, 0, w, h).data;
-    if (!RDWEB.coverage || RDWEB.coverage.length < w * h) RDWEB.coverage = new Uint8Array(w * h * 2);
-    var coverage = RDWEB.coverage;
-    for (var i = 0, n = w * h; i < n; ++i) coverage[i] = rgba[i * 4 + 3];
+    // The atlas keeps coverage alone, the alpha of each pixel drawn: WebGL 2 takes it from a corner
+    // of the canvas itself, WebGL 1 only from the pixels read back.
     var gl = GL.currentContext.GLctx;
-    gl.texSubImage2D(gl.TEXTURE_2D, 0, x, y, w, h, gl.ALPHA, gl.UNSIGNED_BYTE, coverage.subarray(0, w * h));
+    if (GL.currentContext.version >= 2) {
+      gl.texSubImage2D(gl.TEXTURE_2D, 0, x, y, w, h, gl.ALPHA, gl.UNSIGNED_BYTE, canvas);
+    } else {
+      var rgba = ctx.getImageData(0, 0, w, h).data;
+      if (!RDWEB.coverage || RDWEB.coverage.length < w * h) RDWEB.coverage = new Uint8Array(w * h * 2);
+      var coverage = RDWEB.coverage;
+      for (var i = 0, n = w * h; i < n; ++i) coverage[i] = rgba[i * 4 + 3];
+      gl.texSubImage2D(gl.TEXTURE_2D, 0, x, y, w, h, gl.ALPHA, gl.UNSIGNED_BYTE, coverage.subarray(0, w * h));
+    }
     RDWEB.textStats.drawn++;
   },
 
