@@ -207,17 +207,22 @@ void GlCanvas::BeginFrame()
     zoom = w > 0 ? static_cast<float>(backingW) / w : 1;
     // Half a backing pixel of smoothing each side of an edge, and a little to spare.
     batch.SetFringe(1.0f / zoom);
-    glViewport(0, 0, backingW, backingH);
-    glDisable(GL_SCISSOR_TEST);
-    glUniform2f(screenUniform, w, h);
-    glUniform1f(zoomUniform, zoom);
+    // Set again only when they change: every WebGL call is checked on its way through.
+    const std::array<float, 4> sizes{w, h, static_cast<float>(backingW), static_cast<float>(backingH)};
+    if (restored || sizes != sizesSet) {
+        sizesSet = sizes;
+        glViewport(0, 0, backingW, backingH);
+        glUniform2f(screenUniform, w, h);
+        glUniform1f(zoomUniform, zoom);
+    }
 }
 
 void GlCanvas::EndFrame()
 {
     Flush();
+    if (clipDepth > 0)
+        glDisable(GL_SCISSOR_TEST);
     clipDepth = 0;
-    glDisable(GL_SCISSOR_TEST);
 }
 
 void GlCanvas::Flush()
@@ -240,10 +245,13 @@ void GlCanvas::Room()
 void GlCanvas::Clear(Color color)
 {
     Flush();
-    glDisable(GL_SCISSOR_TEST);
+    // The whole frame, whatever the clip.
+    if (clipDepth > 0)
+        glDisable(GL_SCISSOR_TEST);
     glClearColor(color.r, color.g, color.b, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    ApplyClip();
+    if (clipDepth > 0)
+        ApplyClip();
 }
 
 void GlCanvas::AddShape(Rect rect, float radius, float line, Color color)

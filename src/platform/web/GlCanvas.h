@@ -49,6 +49,8 @@ private:
     int screenUniform = -1, zoomUniform = -1;
     int backingW = 1, backingH = 1;
     float zoom = 1;
+    // The game's and the backing store's sizes the viewport and the uniforms were last set for.
+    std::array<float, 4> sizesSet{};
     QuadBatch batch;
     WebTextWidths widths;
     // Drawn texts by their bytes and pixel size, each with its piece of the atlas.

@@ -104,7 +104,8 @@ var RdWebLibrary = {
     fastSince: 0,
     upWait: 4000,
     steppedUpAt: -1,
-    // Frame intervals above this (ms) for the median of a second make the store step down.
+    // A second whose frame intervals run above this (ms) one time in ten makes the store step
+    // down: a frame late that often is a stutter the eye sees, though most frames are on time.
     slowFrame: 18,
     // Fixed at the device pixel ratio when false (tests that compare drawn pixels).
     adaptive: true,
@@ -211,7 +212,7 @@ var RdWebLibrary = {
       RDWEB.frame++;
     },
 
-    // Times the frame begun at now and steps the store's scale once a second's median says so.
+    // Times the frame begun at now and steps the store's scale once a second's intervals say so.
     pace: function(now) {
       var interval = now - RDWEB.lastFrameAt;
       RDWEB.lastFrameAt = now;
@@ -228,11 +229,11 @@ var RdWebLibrary = {
       var sorted = RDWEB.sorted.subarray(0, n);
       sorted.set(RDWEB.intervals.subarray(0, n));
       sorted.sort();
-      var median = sorted[n >> 1];
+      var slow = sorted[Math.floor(n * 0.9)];
       RDWEB.intervalCount = 0;
       RDWEB.windowStart = now;
       var ratio = RDWEB.ratio;
-      if (median > RDWEB.slowFrame) {
+      if (slow > RDWEB.slowFrame) {
         RDWEB.fastSince = now;
         if (RDWEB.scale <= 1) return;
         // Down soon after a step up: that step was too much, so the next try waits longer.
