@@ -100,7 +100,8 @@ function savedRun() {
 
 // Runs fn({ page, base }) on the site's page opened at a phone's size with the GPU off, the saved
 // run in its local storage before it loads (setup(page) may add more), then closes everything.
-// canvas '2d' opens the page on the 2D canvas rather than WebGL (--canvas 2d on the command line).
+// canvas '2d' opens the page on the 2D canvas, 'webgl' on WebGL even without a GPU (as here);
+// --canvas on the command line.
 export async function withPage(fn, setup = async () => {}, canvas = option('--canvas', null)) {
   const serverBinary = pathOption('--server', path.join(repo, 'build', 'rdefence-server'));
   const site = pathOption('--site', path.join(repo, 'build-web', 'site'));

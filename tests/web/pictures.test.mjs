@@ -42,7 +42,7 @@ async function readBoard(page) {
 }
 
 async function compareWebGl() {
-  const gl = await withPage(({ page }) => readBoard(page), undefined, null);
+  const gl = await withPage(({ page }) => readBoard(page), undefined, 'webgl');
   const flat = await withPage(({ page }) => readBoard(page), undefined, '2d');
   if (!gl.webgl || flat.webgl) throw new Error(`the pages drew on the wrong canvases: WebGL ${gl.webgl}, 2D ${!flat.webgl}`);
   if (gl.width !== flat.width || gl.height !== flat.height)

@@ -1,4 +1,4 @@
-// The browser side of the web backend: the canvas (WebGL, or 2D where there is none), pointer and keys, the text field behind the
+// The browser side of the web backend: the canvas (WebGL on a GPU, else 2D), pointer and keys, the text field behind the
 // on-screen keyboard, Web Audio, local storage, fetch and the wake lock. The C++ side
 // (WebPlatform, WebCanvas, WebHttpClient) calls the rdweb_* functions below; it never sees the DOM.
 var RdWebLibrary = {
@@ -686,8 +686,19 @@ var RdWebLibrary = {
     }
   },
 
-  rdweb_wants_2d: function() {
-    return new URLSearchParams(window.location.search).get('canvas') === '2d' ? 1 : 0;
+  rdweb_canvas_asked: function() {
+    var asked = new URLSearchParams(window.location.search).get('canvas');
+    return asked === '2d' ? 1 : asked === 'webgl' ? 2 : 0;
+  },
+
+  rdweb_gl_software: function() {
+    var gl = document.createElement('canvas').getContext('webgl');
+    if (!gl) return 0;
+    var info = gl.getExtension('WEBGL_debug_renderer_info');
+    var renderer = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
+    var lose = gl.getExtension('WEBGL_lose_context');
+    if (lose) lose.loseContext();
+    return /swiftshader|llvmpipe|softpipe|software|basic render/i.test(renderer) ? 1 : 0;
   },
 
   rdweb_use_2d: function() {

@@ -19,8 +19,12 @@ char* rdweb_composition();
 // Starts or stops taking typed text (and the on-screen keyboard).
 void rdweb_set_text_input(int on);
 
-// Whether the page asks for the 2D canvas (its address says canvas=2d) rather than WebGL.
-int rdweb_wants_2d();
+// The canvas the page's address asks for: 0 none (WebGL on a GPU, else 2D), 1 the 2D canvas
+// (canvas=2d), 2 WebGL even without a GPU (canvas=webgl).
+int rdweb_canvas_asked();
+// 1 when the browser's WebGL has no GPU under it (a software rasteriser), tried on a canvas of its
+// own: the page's canvas, once asked for WebGL, can never give a 2D context.
+int rdweb_gl_software();
 // Draws on the canvas's 2D context (where there is no WebGL, or the page asks for it).
 void rdweb_use_2d();
 // The canvas's WebGL context is in use: texts are measured and drawn for it off-screen, and a lost

@@ -29,7 +29,10 @@ WebPlatform::WebPlatform(const Options& options)
     : http(options.http), maxFrameTime(options.maxFrameTime > 0 ? options.maxFrameTime : 0.1f)
 {
     rdweb_init();
-    onGl = !rdweb_wants_2d() && gl.Open();
+    // WebGL without a GPU fills its pixels on the CPU as well, on several cores, and the browser
+    // then reads every frame back for its compositor: the 2D canvas is lighter there.
+    const int asked = rdweb_canvas_asked();
+    onGl = (asked == 2 || (asked == 0 && !rdweb_gl_software())) && gl.Open();
     if (!onGl)
         rdweb_use_2d();
     Debug::Log(onGl ? "Drawing with WebGL" : "Drawing on the 2D canvas");
