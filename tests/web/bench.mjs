@@ -6,7 +6,11 @@
 // the machine.
 //
 //   node bench.mjs [--server build/rdefence-server] [--site build-web/site] [--seconds 10]
-//                  [--rates 1,4] [--profile FILE] [--trace FILE] [--shot FILE]
+//                  [--rates 1,4] [--canvas webgl|2d] [--profile FILE] [--trace FILE] [--shot FILE]
+//
+// Without a GPU the page draws on the 2D canvas; --canvas webgl draws with WebGL all the same (on
+// the browser's software rasteriser, in its GPU process, which no throttle slows), as a phone with
+// a GPU would.
 //
 // --profile writes the browser's CPU profile of the last rate's window, --trace its trace (open
 // either in the browser's developer tools); --shot a screenshot of the battle.
@@ -110,9 +114,11 @@ async function main() {
     if ((await find('labelScoreEnd')).length) console.warn('warning: the run ended during the measurement');
     // A build from before the kept pictures has no count of them.
     const kept = await page.evaluate(() => window.RDWEB.pictureStats || null);
+    const webgl = await page.evaluate(() => window.RDWEB.ctx === null);
     console.log(`busy battle (${stage ? stage.text.replace(/\n/g, ' ') : 'stage ?'}), ${seconds} s per rate, ` +
-                '390x844 @2x, GPU off' + (kept ? `; pictures copied ${kept.copied}, drawn to keep ` +
-                                          `${kept.recorded}, dropped ${kept.evicted}` : ''));
+                '390x844 @2x, GPU off, ' + (webgl ? 'WebGL' : '2D canvas') +
+                (kept && !webgl ? `; pictures copied ${kept.copied}, drawn to keep ` +
+                                  `${kept.recorded}, dropped ${kept.evicted}` : ''));
     for (const r of results) {
       console.log(`CPU x${r.rate}: ${r.fps.toFixed(1)} fps, p95 frame interval ${r.p95.toFixed(1)} ms, ` +
                   `frame callback ${r.callbackMs.toFixed(2)} ms (p95 ${r.callbackP95.toFixed(2)}), ` +
