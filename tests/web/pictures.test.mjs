@@ -5,8 +5,8 @@
 // the device's pixels and with the backing store stepped down under stalled frames; it steps back
 // up under fast ones, and the game's layout and its taps' places stay as they were throughout.
 // Then the page is made smaller and its pixels denser: the canvas follows both. All of that is on
-// the 2D canvas; last, the same board drawn with WebGL must match the 2D canvas's but for the
-// edges' smoothing and the texts' rounding to whole pixels.
+// the 2D canvas; last, the same board drawn with WebGL (after its context was lost and given back)
+// must match the 2D canvas's but for the edges' smoothing and the texts' rounding to whole pixels.
 //
 //   node pictures.test.mjs --server build/rdefence-server --site build-web/site
 import { continueSavedRun, withPage } from './harness.mjs';
@@ -17,6 +17,19 @@ import { continueSavedRun, withPage } from './harness.mjs';
 async function readBoard(page) {
   await continueSavedRun(page);
   await page.waitForTimeout(2000);
+  // A WebGL canvas is drawn after its context was lost and given back (a phone may take it away
+  // in the background), every text drawn anew.
+  const lost = await page.evaluate(async () => {
+    const canvas = document.getElementById('canvas');
+    const gl = window.RDWEB.ctx ? null : canvas.getContext('webgl2') || canvas.getContext('webgl');
+    const lose = gl && gl.getExtension('WEBGL_lose_context');
+    if (!lose) return false;
+    lose.loseContext();
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    lose.restoreContext();
+    return true;
+  });
+  if (lost) await page.waitForTimeout(1000);
   return page.evaluate(() => new Promise((resolve) => {
     const rdweb = window.RDWEB;
     rdweb.adaptive = false;
