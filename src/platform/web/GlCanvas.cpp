@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
+#include <vector>
 
 namespace rd {
 
@@ -94,24 +96,20 @@ bool GlCanvas::Open()
     // Edges are smoothed by the shader; the store needs no samples of its own.
     attributes.antialias = false;
     attributes.premultipliedAlpha = true;
-    // WebGL 2 copies a text into the atlas straight from the canvas it was drawn on; WebGL 1 does
-    // with the same calls otherwise.
+    // WebGL 2 copies a text into the atlas straight from the canvas it was drawn on; WebGL 1 (the
+    // same calls otherwise) reads its pixels back first.
     attributes.majorVersion = 2;
-    context = emscripten_webgl_create_context("#canvas", &attributes);
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context("#canvas", &attributes);
     if (context <= 0) {
         attributes.majorVersion = 1;
         context = emscripten_webgl_create_context("#canvas", &attributes);
     }
-    if (context <= 0) {
-        context = 0;
+    if (context <= 0)
         return false;
-    }
     emscripten_webgl_make_context_current(context);
-    if (!MakeResources()) {
-        emscripten_webgl_destroy_context(context);
-        context = 0;
-        return false;
-    }
+    // The page's canvas gives no 2D context once it has given WebGL, so there is no going back.
+    if (!MakeResources())
+        Debug::LogError("WebGL: the canvas's program cannot be made; nothing will be drawn");
     rdweb_gl_opened();
     return true;
 }
@@ -196,8 +194,9 @@ void GlCanvas::BeginFrame()
     clipDepth = 0;
     batch.Clear();
     int restored = 0;
-    fontGeneration = rdweb_gl_begin_frame(&backingW, &backingH, &restored);
+    const std::uint32_t fontGeneration = rdweb_gl_begin_frame(&backingW, &backingH, &restored);
     widths.Follow(fontGeneration);
+    // New fonts draw every text anew, in a fresh atlas.
     placed.Follow(fontGeneration);
     if (placed.size() == 0)
         atlas.Clear();

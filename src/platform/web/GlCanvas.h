@@ -44,7 +44,6 @@ private:
     void ApplyClip();
     void AddShape(Rect rect, float radius, float line, Color color);
 
-    int context = 0;
     unsigned program = 0, vertexBuffer = 0, indexBuffer = 0, atlasTexture = 0;
     int screenUniform = -1, zoomUniform = -1;
     int backingW = 1, backingH = 1;
@@ -56,7 +55,6 @@ private:
     // Drawn texts by their bytes and pixel size, each with its piece of the atlas.
     TextTable placed;
     TextAtlas atlas;
-    std::uint32_t fontGeneration = 0;
     std::array<Rect, 32> clips{};
     int clipDepth = 0;
 };
