@@ -330,7 +330,8 @@ void GlCanvas::PushClip(Rect rect)
     if (clipDepth > 0) {
         const Rect& outer = clips[static_cast<std::size_t>(std::min(clipDepth, static_cast<int>(clips.size())) - 1)];
         const float x0 = std::max(clip.x, outer.x), y0 = std::max(clip.y, outer.y);
-        const float x1 = std::min(clip.x + clip.w, outer.x + outer.w), y1 = std::min(clip.y + clip.h, outer.y + outer.h);
+        const float x1 = std::min(clip.x + clip.w, outer.x + outer.w);
+        const float y1 = std::min(clip.y + clip.h, outer.y + outer.h);
         clip = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
     }
     // Deeper than the stack holds, the innermost it holds stands for the rest.

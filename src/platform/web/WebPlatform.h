@@ -9,9 +9,10 @@
 
 namespace rd {
 
-// The browser backend: the page's canvas (WebGL on a GPU, else its 2D context), touch and mouse as one pointer, Escape and the browser's
-// back navigation as the back key, an off-screen text field for the on-screen keyboard and the input
-// method, Web Audio, fetch, and the data folder and device identifier in local storage.
+// The browser backend: the page's canvas (WebGL on a GPU, else its 2D context), touch and mouse as
+// one pointer, Escape and the browser's back navigation as the back key, an off-screen text field
+// for the on-screen keyboard and the input method, Web Audio, fetch, and the data folder and device
+// identifier in local storage.
 class WebPlatform : public Platform {
 public:
     struct Options {
