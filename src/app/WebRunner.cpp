@@ -12,23 +12,15 @@
 #include <emscripten.h>
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace rd {
 
 namespace {
 
 // The visible part of an element: inside a panel only its window shows.
-Canvas::Rect Visible(const SceneRenderer::Element& e)
-{
-    if (!e.clipped)
-        return e.rect;
-    float x0 = std::max(e.rect.x, e.clip.x), y0 = std::max(e.rect.y, e.clip.y);
-    float x1 = std::min(e.rect.x + e.rect.w, e.clip.x + e.clip.w);
-    float y1 = std::min(e.rect.y + e.rect.h, e.clip.y + e.clip.h);
-    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
-}
+Canvas::Rect Visible(const SceneRenderer::Element& e) { return e.clipped ? e.rect.Intersection(e.clip) : e.rect; }
 
 } // namespace
 

@@ -197,13 +197,6 @@ Canvas::Rect Union(const Canvas::Rect& a, const Canvas::Rect& b)
     return {x, y, std::max(a.x + a.w, b.x + b.w) - x, std::max(a.y + a.h, b.y + b.h) - y};
 }
 
-// Empty (no width or height) when they do not meet.
-Canvas::Rect Intersection(const Canvas::Rect& a, const Canvas::Rect& b)
-{
-    float x = std::max(a.x, b.x), y = std::max(a.y, b.y);
-    return {x, y, std::min(a.x + a.w, b.x + b.w) - x, std::min(a.y + a.h, b.y + b.h) - y};
-}
-
 // The kinds of picture besides the shapes (whose kind is their Shape).
 constexpr std::uint32_t kOutlinedText = 1000;
 constexpr std::uint32_t kStillRun = 1001;
@@ -363,7 +356,7 @@ std::size_t SceneRenderer::PaintStillRun(std::size_t first)
     }
     // What lies off the canvas never shows, and the run's key pins where it lies: the picture
     // need hold no more than the canvas (a glow as wide as the board reaches far past it).
-    box = Intersection(box, {0, 0, canvasSize.x, canvasSize.y});
+    box = box.Intersection({0, 0, canvasSize.x, canvasSize.y});
     if (box.w > 0 && box.h > 0 && canvas->BeginPicture(key.value(), box)) {
         for (std::size_t i = first; i < end; ++i)
             Paint(drawList[i]);

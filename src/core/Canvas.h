@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Color.h"
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
@@ -10,6 +11,14 @@ class Canvas {
 public:
     struct Rect {
         float x = 0, y = 0, w = 0, h = 0;
+
+        // The part both cover: no width or height where they do not meet.
+        constexpr Rect Intersection(const Rect& o) const
+        {
+            const float x0 = std::max(x, o.x), y0 = std::max(y, o.y);
+            return {x0, y0, std::max(0.0f, std::min(x + w, o.x + o.w) - x0),
+                    std::max(0.0f, std::min(y + h, o.y + o.h) - y0)};
+        }
     };
 
     virtual ~Canvas() = default;

@@ -115,8 +115,10 @@ async function main() {
     // A build from before the kept pictures has no count of them.
     const kept = await page.evaluate(() => window.RDWEB.pictureStats || null);
     const webgl = await page.evaluate(() => window.RDWEB.ctx === null);
+    const texts = await page.evaluate(() => window.RDWEB.textStats.drawn);
     console.log(`busy battle (${stage ? stage.text.replace(/\n/g, ' ') : 'stage ?'}), ${seconds} s per rate, ` +
                 '390x844 @2x, GPU off, ' + (webgl ? 'WebGL' : '2D canvas') +
+                (webgl ? `; texts drawn into the atlas ${texts}` : '') +
                 (kept && !webgl ? `; pictures copied ${kept.copied}, drawn to keep ` +
                                   `${kept.recorded}, dropped ${kept.evicted}` : ''));
     for (const r of results) {

@@ -488,12 +488,8 @@ void SdlCanvas::MeasureText(std::string_view utf8, float size, float& w, float& 
 
 void SdlCanvas::PushClip(Rect rect)
 {
-    if (!clips.empty()) {
-        const Rect& top = clips.back();
-        float x0 = std::max(rect.x, top.x), y0 = std::max(rect.y, top.y);
-        float x1 = std::min(rect.x + rect.w, top.x + top.w), y1 = std::min(rect.y + rect.h, top.y + top.h);
-        rect = {x0, y0, x1 - x0, y1 - y0};
-    }
+    if (!clips.empty())
+        rect = rect.Intersection(clips.back());
     // Nothing is drawn through an empty or broken clip.
     if (!(rect.w > 0) || !(rect.h > 0) || !std::isfinite(rect.x) || !std::isfinite(rect.y))
         rect = {0, 0, 0, 0};

@@ -326,14 +326,7 @@ void GlCanvas::MeasureText(std::string_view utf8, float size, float& w, float& h
 void GlCanvas::PushClip(Rect rect)
 {
     Flush();
-    Rect clip = rect;
-    if (clipDepth > 0) {
-        const Rect& outer = clips[static_cast<std::size_t>(std::min(clipDepth, static_cast<int>(clips.size())) - 1)];
-        const float x0 = std::max(clip.x, outer.x), y0 = std::max(clip.y, outer.y);
-        const float x1 = std::min(clip.x + clip.w, outer.x + outer.w);
-        const float y1 = std::min(clip.y + clip.h, outer.y + outer.h);
-        clip = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
-    }
+    const Rect clip = clipDepth > 0 ? rect.Intersection(Innermost()) : rect;
     // Deeper than the stack holds, the innermost it holds stands for the rest.
     if (clipDepth < static_cast<int>(clips.size()))
         clips[static_cast<std::size_t>(clipDepth)] = clip;
@@ -350,13 +343,18 @@ void GlCanvas::PopClip()
     ApplyClip();
 }
 
+const Canvas::Rect& GlCanvas::Innermost() const
+{
+    return clips[static_cast<std::size_t>(std::min(clipDepth, static_cast<int>(clips.size())) - 1)];
+}
+
 void GlCanvas::ApplyClip()
 {
     if (clipDepth == 0) {
         glDisable(GL_SCISSOR_TEST);
         return;
     }
-    const Rect& c = clips[static_cast<std::size_t>(std::min(clipDepth, static_cast<int>(clips.size())) - 1)];
+    const Rect& c = Innermost();
     const int x0 = static_cast<int>(std::lround(c.x * zoom)), y0 = static_cast<int>(std::lround(c.y * zoom));
     const int x1 = static_cast<int>(std::lround((c.x + c.w) * zoom));
     const int y1 = static_cast<int>(std::lround((c.y + c.h) * zoom));

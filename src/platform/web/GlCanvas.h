@@ -42,6 +42,8 @@ private:
     void Room();
     // The scissor for the innermost clip, in the backing store's pixels.
     void ApplyClip();
+    // The innermost clip the stack holds (there is one).
+    const Rect& Innermost() const;
     void AddShape(Rect rect, float radius, float line, Color color);
 
     unsigned program = 0, vertexBuffer = 0, indexBuffer = 0, atlasTexture = 0;

@@ -11,6 +11,7 @@ var RdWebLibrary = {
     measurer: null,
     glyphs: null,
     coverage: null,
+    // Texts drawn into the WebGL atlas (the bench prints it).
     textStats: { drawn: 0 },
     // On WebGL: lost until the browser gives the context back, then restored until the next frame.
     glLost: false,
