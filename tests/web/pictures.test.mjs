@@ -121,7 +121,8 @@ async function main() {
       };
       const placed = () => JSON.stringify({ layout: rdweb.width, next: window.rdefence.find('btnNext') });
 
-      const full = canvas.width, before = placed();
+      // The device's pixels: a slow start may already have stepped the store down from them.
+      const full = Math.round(canvas.clientWidth * window.devicePixelRatio), before = placed();
       // Every frame held up past the slow mark until the store is down to one pixel a CSS pixel.
       let slow = true;
       const stall = () => {
