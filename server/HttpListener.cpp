@@ -98,6 +98,10 @@ void HttpListener::Run()
         threads.emplace_back([loop = loops[i].get()] { loop->run(); });
     }
     loops.front()->run();
+    // The first loop ends only once stopping. The others are let go here rather than in the stop's
+    // message to it: a stop while the loops start can find the first one already out of work, and
+    // that message would never run.
+    keepRunning.clear();
     for (auto& thread : threads) {
         thread.join();
     }
@@ -110,7 +114,6 @@ void HttpListener::Stop()
         boost::system::error_code ignored;
         acceptor.close(ignored);
         acceptPause.cancel();
-        keepRunning.clear();
     });
     // Held outside the lock: the last hold on a session may be this one, and a session leaving takes
     // the lock to forget itself (and changes the set).

@@ -257,5 +257,18 @@ TEST_F(HttpCapsTest, AServerStopsCleanlyWhateverItsConnectionsAreDoing)
     }
 }
 
+TEST_F(HttpCapsTest, AServerStoppedAtAnyMomentOfItsStartStops)
+{
+    // A stop that comes while the server's loops are still starting: the first may have run out of
+    // work before the stop reaches it, and the others must still end.
+    for (int round = 0; round < 1000; ++round) {
+        std::optional<RunningServer> server(std::in_place, *store.Get(), RunningServer::Quiet());
+        auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(round % 250);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+        server.reset();
+    }
+}
+
 } // namespace
 } // namespace rd::server::test
