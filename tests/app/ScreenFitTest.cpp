@@ -164,6 +164,13 @@ protected:
                 EXPECT_TRUE(Inside(screen, all[i].rect)) << SceneRenderer::PathOf(all[i].object) << " leaves a band uncovered";
                 first = i + 1;
             }
+        // A text over the board, such as a monster's hit points by the path, stays within the width.
+        for (const Element& e : all)
+            if (e.group == 0 && e.shape == Shape::Label) {
+                Canvas::Rect box = runner->renderer().TextBox(e);
+                EXPECT_TRUE(box.x >= -0.5f && box.x + box.w <= w + 0.5f)
+                    << SceneRenderer::PathOf(e.object) << " at " << Describe(box) << " is cut at a side";
+            }
         std::vector<const Element*> shown;
         for (std::size_t i = first; i < all.size(); ++i)
             if (all[i].group > 0 && all[i].shape != Shape::Outline && !all[i].dimmed)
@@ -389,9 +396,27 @@ TEST_P(ScreenFitTest, QuickStartLoadingBattleAndEnd)
 
     MonsterManager::Inst()->score = kLongScore;
     Tap("btnNext");
+    // Ten-digit hit points by the path's left side, which the tallest screens bring nearest the edge.
+    MonsterManager* stages = MonsterManager::Inst();
+    float left = stages->pos[0]->position().x;
+    for (const auto& corner : stages->pos)
+        left = std::min(left, corner->position().x);
+    auto byTheLeftSide = [&] {
+        for (const auto& monster : stages->monsters)
+            if (monster && monster->activeInHierarchy() && monster->position().x <= left + 0.05f)
+                return true;
+        return false;
+    };
     ASSERT_TRUE(RunUntil(
         [&] {
-            MonsterManager::Inst()->monsterHp = 1e9f;
+            stages->monsterHp = 1e9f;
+            return byTheLeftSide();
+        },
+        60 * 120));
+    Check("battle, a monster by the path's left side");
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            stages->monsterHp = 1e9f;
             return menu->isEnd;
         },
         60 * 120));
