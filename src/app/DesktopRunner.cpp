@@ -68,7 +68,8 @@ DesktopRunner::DesktopRunner(const Options& options) : platform(BackendOptions(o
     // Before the first frame, so the start-up requests and the lobby's ranking find it.
     if (!options.serverProgram.empty())
         localServer.emplace(
-            LocalServer::Options{GameConfig::Get("serverUrl"), options.serverProgram, platform.DataFolder()});
+            LocalServer::Options{GameConfig::Get("serverUrl"), options.serverProgram, platform.DataFolder(),
+                                 options.webSite});
     engine.SetDrawer([this](Canvas& canvas) {
         if (drawing)
             sceneRenderer.Draw(canvas);

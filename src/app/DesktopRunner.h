@@ -29,6 +29,8 @@ public:
         // The score server program to start when none answers at the game's server address and
         // that address is this machine's; empty starts none (shots and scripted runs need none).
         std::filesystem::path serverProgram;
+        // The web build that server serves at /play/, when it is there.
+        std::filesystem::path webSite;
     };
 
     // Starts the backend, the engine and the game at its start scene. Off-screen (asked for, or

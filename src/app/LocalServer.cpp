@@ -75,6 +75,12 @@ bool AwaitListening(int fd, Clock::time_point deadline)
     }
 }
 
+bool ServesSite(const LocalServer::Options& options)
+{
+    std::error_code error;
+    return !options.webSite.empty() && fs::is_directory(options.webSite, error);
+}
+
 } // namespace
 
 LocalServer::LocalServer(const Options& options)
@@ -101,10 +107,13 @@ LocalServer::LocalServer(const Options& options)
                           "; the ranking stays empty until a server answers at " + url);
         return;
     }
-    if (Start(options, local.front(), address->port()))
-        Debug::Log("Started a score server at " + url + " for this game: scores in " +
-                   (options.dataDir / "scores.db").string() + ", its log in " +
-                   (options.dataDir / "server.log").string());
+    if (!Start(options, local.front(), address->port()))
+        return;
+    Debug::Log("Started a score server at " + url + " for this game: scores in " +
+               (options.dataDir / "scores.db").string() + ", its log in " + (options.dataDir / "server.log").string());
+    if (ServesSite(options))
+        Debug::Log("It serves the web build of " + options.webSite.string() + " at " + url +
+                   (url.ends_with('/') ? "" : "/") + "play/");
 }
 
 LocalServer::~LocalServer() { Stop(); }
@@ -123,6 +132,10 @@ bool LocalServer::Start(const Options& options, const std::string& host, int por
     std::string log = (options.dataDir / "server.log").string();
     std::vector<std::string> args{options.program.string(), "--bind", host, "--port", std::to_string(port),
                                   "--db", (options.dataDir / "scores.db").string()};
+    if (ServesSite(options)) {
+        args.emplace_back("--web");
+        args.push_back(options.webSite.string());
+    }
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());

@@ -18,6 +18,9 @@ public:
         std::filesystem::path program;
         // Its SQLite file (scores.db) and its log (server.log) go here.
         std::filesystem::path dataDir;
+        // The web build's site, served at /play/ (where the lobby's store button goes) when it is a
+        // folder; none is served otherwise.
+        std::filesystem::path webSite{};
         // How long it may take to say it listens.
         std::chrono::milliseconds startTimeout{10000};
     };

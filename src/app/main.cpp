@@ -65,8 +65,11 @@ int main(int argc, char** argv)
     }
     if (!headless || !desktop.screenshot.empty()) {
         desktop.seed = options.seed;
-        if (!headless)
+        if (!headless) {
             desktop.serverProgram = rd::LocalServer::NextToThisProgram("rdefence-server");
+            // Where tools/web-build.sh lays out the web build, beside this build's folder.
+            desktop.webSite = rd::LocalServer::NextToThisProgram("../build-web/site").lexically_normal();
+        }
         return rd::DesktopRunner::Run(desktop);
     }
     options.skill = novice ? rd::Bot::Skill::Novice : rd::Bot::Skill::Good;

@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -79,6 +80,33 @@ TEST_F(LocalServerTest, StartsOneWhereNothingAnswersAndStopsItWithTheGame)
         }
         EXPECT_EQ(TestHttp::Get(port, "/Version").status, 0) << url;
         EXPECT_TRUE(std::filesystem::exists(folder.Path() / "scores.db")) << url;
+    }
+}
+
+TEST_F(LocalServerTest, ServesTheWebBuildAtPlayWhenItIsThere)
+{
+    server::test::TempDir site;
+    std::ofstream(site.Path() / "index.html") << "<p>rdefence</p>";
+    struct Case {
+        std::filesystem::path webSite;
+        int status;
+    };
+    for (const Case& c : {Case{site.Path(), 200}, Case{site.Path() / "missing", 404}, Case{{}, 404}}) {
+        int port = FreePort();
+        std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
+        LocalServer::Options options = For(url);
+        options.webSite = c.webSite;
+        Debug::Clear();
+        LocalServer local(options);
+        ASSERT_TRUE(local.Started()) << c.webSite;
+        auto page = TestHttp::Get(port, "/play/");
+        EXPECT_EQ(page.status, c.status) << c.webSite;
+        bool served = c.status == 200;
+        EXPECT_EQ(Debug::Contains("It serves the web build of " + c.webSite.string() + " at " + url + "play/"), served)
+            << c.webSite;
+        if (served) {
+            EXPECT_EQ(page.body, "<p>rdefence</p>");
+        }
     }
 }
 
