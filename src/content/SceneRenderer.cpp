@@ -854,7 +854,7 @@ void SceneRenderer::AddLabel(const Label& label, const View& view, int layer)
     e.object = &o;
     e.source = &label;
     e.rect = Centered(view.ToScreen(o.position()), boxW, boxH);
-    // On the tallest screens the path runs close to the sides, and a long number over a monster
+    // On a screen taller than 3:4 the path runs close to the sides, and a long number over a monster
     // there would be cut: a world text keeps within the screen's width.
     if (view.topDown)
         e.rect.x = std::clamp(e.rect.x, 0.0f, std::max(0.0f, canvasSize.x - e.rect.w));
