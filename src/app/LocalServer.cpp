@@ -75,12 +75,6 @@ bool AwaitListening(int fd, Clock::time_point deadline)
     }
 }
 
-bool ServesSite(const LocalServer::Options& options)
-{
-    std::error_code error;
-    return !options.webSite.empty() && fs::is_directory(options.webSite, error);
-}
-
 } // namespace
 
 LocalServer::LocalServer(const Options& options)
@@ -107,11 +101,13 @@ LocalServer::LocalServer(const Options& options)
                           "; the ranking stays empty until a server answers at " + url);
         return;
     }
-    if (!Start(options, local.front(), address->port()))
+    std::error_code error;
+    bool site = !options.webSite.empty() && fs::is_directory(options.webSite, error);
+    if (!Start(options, local.front(), address->port(), site))
         return;
     Debug::Log("Started a score server at " + url + " for this game: scores in " +
                (options.dataDir / "scores.db").string() + ", its log in " + (options.dataDir / "server.log").string());
-    if (ServesSite(options))
+    if (site)
         Debug::Log("It serves the web build of " + options.webSite.string() + " at " + url +
                    (url.ends_with('/') ? "" : "/") + "play/");
 }
@@ -125,14 +121,14 @@ fs::path LocalServer::NextToThisProgram(const std::string& name)
     return error ? fs::path(name) : self.parent_path() / name;
 }
 
-bool LocalServer::Start(const Options& options, const std::string& host, int port)
+bool LocalServer::Start(const Options& options, const std::string& host, int port, bool site)
 {
     std::error_code error;
     fs::create_directories(options.dataDir, error);
     std::string log = (options.dataDir / "server.log").string();
     std::vector<std::string> args{options.program.string(), "--bind", host, "--port", std::to_string(port),
                                   "--db", (options.dataDir / "scores.db").string()};
-    if (ServesSite(options)) {
+    if (site) {
         args.emplace_back("--web");
         args.push_back(options.webSite.string());
     }

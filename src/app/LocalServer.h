@@ -40,8 +40,9 @@ public:
     static std::filesystem::path NextToThisProgram(const std::string& name);
 
 private:
-    // Starts the program listening on host:port; false (logged) when it does not say so in time.
-    bool Start(const Options& options, const std::string& host, int port);
+    // Starts the program listening on host:port, serving the web build when site says so; false
+    // (logged) when it does not say it listens in time.
+    bool Start(const Options& options, const std::string& host, int port, bool site);
     void Stop();
 
     pid_t pid = -1;

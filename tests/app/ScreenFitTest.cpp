@@ -59,13 +59,6 @@ bool Overlap(const Canvas::Rect& a, const Canvas::Rect& b, float slack = 0.5f)
     return a.x + slack < b.x + b.w && b.x + slack < a.x + a.w && a.y + slack < b.y + b.h && b.y + slack < a.y + a.h;
 }
 
-Canvas::Rect Intersect(const Canvas::Rect& a, const Canvas::Rect& b)
-{
-    float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-    float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
-}
-
 std::string Describe(const Canvas::Rect& r) { return fmt::format("{:.0f},{:.0f} {:.0f}x{:.0f}", r.x, r.y, r.w, r.h); }
 
 bool Filled(Shape shape)
@@ -125,7 +118,7 @@ protected:
     Canvas::Rect BoxOf(const Element& e) const
     {
         Canvas::Rect r = e.shape == Shape::Label ? runner->renderer().TextBox(e) : e.rect;
-        return e.clipped ? Intersect(r, e.clip) : r;
+        return e.clipped ? r.Intersection(e.clip) : r;
     }
 
     // What lies behind a point of the screens before element `upTo`: the backdrop, then every
